@@ -1,0 +1,18 @@
+#include "adapter/AdapterStatus.h"
+
+QString AdapterStatus::describe(qint16 status)
+{
+    switch (status) {
+    case Ok: return QStringLiteral("ok");
+    case NotOpen: return QStringLiteral("no adapter open");
+    case NoAcknowledge: return QStringLiteral("no acknowledge");
+    case Timeout: return QStringLiteral("timeout");
+    case ArbitrationLost: return QStringLiteral("arbitration lost");
+    case BusBusy: return QStringLiteral("bus busy");
+    case NotSupported: return QStringLiteral("not supported by the adapter");
+    case InvalidArgument: return QStringLiteral("invalid argument");
+    case IoError: return QStringLiteral("I/O error");
+    case Unplugged: return QStringLiteral("adapter unplugged");
+    }
+    return QStringLiteral("status %1").arg(status);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "adapter/AdapterControl.h"
+#include "adapter/AdapterStatus.h"
+
+#include <QMap>
+#include <QRandomGenerator>
+#include <array>
+
+// A charger chip on an evaluation board behind an adapter, good enough to run
+// the whole program without hardware: the SMBus charger registers at device
+// address 18, the I2C test-mode entry at 18 and, in test mode, the charger and
+// the test and trim registers over I2C at address 1. Faults can be injected.
+class ChipModel : public AdapterControl
+{
+public:
+    static constexpr qint16 SmbusAddress = 18;
+    static constexpr qint16 TestModeAddress = 1;
+    static constexpr quint16 ManufacturerId = 0x005A;
+
+    explicit ChipModel(quint16 deviceId = 0x000B, QString adapterName = QStringLiteral("SIM mz5101 evaluation board"));
+
+    // Register contents, bypassing the chip's masks (for tests and demos).
+    void setRegister(quint8 reg, quint16 value);
+    quint16 registerValue(quint8 reg) const;
+    void setByteRegister(quint8 reg, quint8 value);
+    quint8 byteRegister(quint8 reg) const;
+    bool inTestMode() const { return m_testMode; }
+    bool isOpen() const { return m_open; }
+
+    // Faults. A transfer is any SMBus or I2C transaction; the write status is
+    // the status read after an SMBus write.
+    enum class FaultSite { Transfer, WriteStatus };
+    void failNext(int count, FaultSite site = FaultSite::Transfer, qint16 status = AdapterStatus::NoAcknowledge);
+    void setFailureRate(double probability, quint32 seed);
+    void unplugAfter(int transfers);
+
+    void AdapterListFree(qint32 flags, qint32 &count, QString &names) override;
+    qint16 AdapterOpen(QString &name) override;
+    qint16 AdapterClose() override;
+    qint16 AdapterSmbReadWord(qint16 &command, qint16 &word, qint16 address) override;
+    qint16 AdapterSmbWriteWord(qint16 command, qint16 &word, qint16 address) override;
+    qint16 AdapterWriteStatus() override;
+    qint16 AdapterI2CByte(qint32 operation, qint16 &address, qint16 &reg, qint16 &data) override;
+    qint16 AdapterI2CReadBlock(qint16 &reg, QByteArray &data, qint16 &count, qint16 &address) override;
+    qint16 AdapterI2CWriteBlock(qint16 &reg, QByteArray &data, qint16 &count, qint16 &address) override;
+
+private:
+    struct WordRegister
+    {
+        quint16 value;
+        quint16 writeMask; // bits the chip keeps; 0 for a read-only register
+        bool testOnly;     // a test or trim register, reached only in test mode
+    };
+
+    qint16 transferFault();
+    WordRegister *wordRegister(quint8 reg, bool overI2C);
+    qint16 readWord(quint8 reg, bool overI2C, quint16 &value);
+    qint16 writeWord(quint8 reg, bool overI2C, quint16 value);
+    bool reachesByteSpace(qint16 address) const;
+
+    QString m_adapterName;
+    QMap<quint8, WordRegister> m_words;
+    std::array<quint8, 256> m_bytes{};
+    bool m_open = false;
+    bool m_testMode = false;
+    qint16 m_lastWriteStatus = AdapterStatus::Ok;
+
+    int m_failTransfers = 0;
+    int m_failWriteStatus = 0;
+    qint16 m_faultStatus = AdapterStatus::NoAcknowledge;
+    double m_failureRate = 0.0;
+    QRandomGenerator m_random;
+    int m_transfersUntilUnplug = -1; // -1: never
+    bool m_unplugged = false;
+};

@@ -1,0 +1,182 @@
+#include "app/Form2.h"
+
+#include "adapter/BusState.h"
+#include "adapter/frmUSB.h"
+#include "app/IniFile.h"
+#include "app/MessageService.h"
+#include "app/Miscellaneous.h"
+#include "app/PeriodicTimer.h"
+#include "app/Twips.h"
+#include "Version.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <limits>
+
+namespace {
+const QString ApplicationTitle = QLatin1String(Version::ApplicationTitle);
+const QString SettingsSection = QStringLiteral("system");
+} // namespace
+
+Form2::Form2(const Form2Services &services, QWidget *parent)
+    : QMainWindow(parent)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/mz510x-evsw.svg")));
+    buildMenus();
+    buildScreens();
+    tmrChargerTimeOut = new PeriodicTimer(QStringLiteral("tmrChargerTimeOut"), this);
+    tmrLogTimeOut = new PeriodicTimer(QStringLiteral("tmrLogTimeOut"), this);
+    tmrDataInput = new PeriodicTimer(QStringLiteral("tmrDataInput"), this);
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+}
+
+Form2::~Form2()
+{
+    shutdown();
+}
+
+void Form2::buildMenus()
+{
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    QAction *mnuExit = mnuFile->addAction(QStringLiteral("Exit"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+
+    mnuI2C = menuBar()->addMenu(QStringLiteral("&I2C"));
+    mnuI2C->setObjectName(QStringLiteral("mnuI2C"));
+    mnuI2C->addAction(QStringLiteral("&Read and Write Registers"))->setObjectName(QStringLiteral("mnuReadWriteI2C"));
+
+    mnuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
+    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    mnuOptions->addAction(QStringLiteral("Application"))->setObjectName(QStringLiteral("mnuApplication"));
+    mnuTestModes = mnuOptions->addMenu(QStringLiteral("Test Mode Screens"));
+    mnuTestModes->setObjectName(QStringLiteral("mnuTestModes"));
+    mnuTestModes->addAction(QStringLiteral("Application Screen"))
+        ->setObjectName(QStringLiteral("mnuApplicationTestMode"));
+    mnuTestModes->addAction(QStringLiteral("EEPROM Screen"))->setObjectName(QStringLiteral("mnuTestMode"));
+
+    // Test-mode writes change trim registers of the chip: these two menus stay
+    // hidden and disabled unless the program runs in engineering mode.
+    for (QMenu *menu : {mnuI2C, mnuOptions}) {
+        menu->menuAction()->setVisible(m_services.engineering);
+        menu->menuAction()->setEnabled(m_services.engineering);
+    }
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp->addAction(QStringLiteral("About mz510x EVSW"))->setObjectName(QStringLiteral("mnuAbout"));
+}
+
+void Form2::buildScreens()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+
+    // The band above the screens tells which adapter and folders are in use.
+    auto *band = new QWidget(central);
+    band->setObjectName(QStringLiteral("infoBand"));
+    Twips::place(*band, 0, 0, WidthTwips, ScreenTopTwips);
+    auto *bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(Twips::toPixelsX(*band, 120), 0, Twips::toPixelsX(*band, 120), 0);
+    m_adapterLabel = new QLabel(band);
+    m_adapterLabel->setObjectName(QStringLiteral("lblAdapter"));
+    bandLayout->addWidget(m_adapterLabel);
+
+    picApplication = new QWidget(central);
+    picApplication->setObjectName(QStringLiteral("picApplication"));
+    picTestMode = new QWidget(central);
+    picTestMode->setObjectName(QStringLiteral("picTestMode"));
+    picTestMode->hide();
+}
+
+QString Form2::settingsFilePath() const
+{
+    return QDir(m_services.settingsFolder).filePath(m_iniFileName);
+}
+
+void Form2::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text);
+}
+
+void Form2::readPeriodSetting(const QString &key, const QString &defaultText, qint16 &milliseconds)
+{
+    const QString text = GetIniSetting(SettingsSection, key, defaultText, settingsFilePath());
+    const auto value = Miscellaneous::SecondsToMilliseconds(text, std::numeric_limits<qint16>::max());
+    if (value) {
+        milliseconds = qint16(*value);
+        return;
+    }
+    milliseconds = qint16(*Miscellaneous::SecondsToMilliseconds(defaultText, std::numeric_limits<qint16>::max()));
+    showStatus(QStringLiteral("\"%1\" = \"%2\" in %3 is not a period of 0 to 32.767 seconds; using %4 s.")
+                   .arg(key, text, settingsFilePath(), defaultText));
+}
+
+void Form2::load()
+{
+    setWindowTitle(QStringLiteral("mz510x Evaluation Software Version %1.%2.%3")
+                       .arg(Version::Major)
+                       .arg(Version::Minor)
+                       .arg(Version::Revision));
+    m_iniFileName = QStringLiteral("mz510xEV.ini");
+    GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
+
+    const bool opened = m_services.usb.OpenFirstFreeDevice();
+    if (!opened) {
+        m_services.messages.message(nullptr, QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
+                                    ApplicationTitle);
+    }
+    Miscellaneous::WaitSeconds(1.0, m_services.clock);
+    m_services.bus.TargetAddress = BusState::SmbusAddress;
+
+    centralWidget()->setFixedSize(Twips::toPixelsX(*this, WidthTwips),
+                                  Twips::toPixelsY(*this, ScreenTopTwips + ScreenHeightTwips));
+    Twips::place(*picTestMode, 0, ScreenTopTwips, WidthTwips, ScreenHeightTwips);
+    Twips::place(*picApplication, 0, ScreenTopTwips, WidthTwips, ScreenHeightTwips);
+    picTestMode->hide();
+    picApplication->show();
+
+    readPeriodSetting(QStringLiteral("Refresh Time"), QStringLiteral("1"), m_refreshIntervalMs);
+    readPeriodSetting(QStringLiteral("Log Time"), QStringLiteral("5"), m_logIntervalMs);
+
+    m_panelState = PanelState{};
+    m_services.bus.TestModeActive = false;
+
+    for (PeriodicTimer *timer : {tmrChargerTimeOut, tmrLogTimeOut, tmrDataInput})
+        timer->setEnabled(false);
+
+    m_adapterLabel->setText(opened ? QStringLiteral("Adapter: %1    Work folder: %2")
+                                         .arg(m_services.usb.adapterName(), m_services.workFolder)
+                                   : QStringLiteral("No adapter open    Work folder: %1").arg(m_services.workFolder));
+    adjustSize();
+    Miscellaneous::CenterForm(*this);
+}
+
+void Form2::closeEvent(QCloseEvent *event)
+{
+    shutdown();
+    event->accept();
+}
+
+void Form2::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    for (PeriodicTimer *timer : {tmrChargerTimeOut, tmrLogTimeOut, tmrDataInput})
+        timer->setEnabled(false);
+    m_services.usb.CloseDevice();
+    // Every other window goes with the main one.
+    for (QWidget *window : findChildren<QWidget *>()) {
+        if (window->isWindow())
+            window->close();
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/PanelState.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class Clock;
+class Communication;
+class MessageService;
+class PeriodicTimer;
+class QLabel;
+class QMenu;
+class frmUSB;
+struct BusState;
+
+// What the main window needs from outside; main() builds the real ones, tests
+// put the simulated board, a recording message service and a fake clock here.
+struct Form2Services
+{
+    frmUSB &usb;
+    Communication &communication;
+    BusState &bus;
+    MessageService &messages;
+    Clock &clock;
+    QString settingsFolder;
+    QString workFolder;
+    bool engineering = false;
+};
+
+// The main window: start-up, the menus, the application and test-mode screens,
+// and shutdown. It owns the shared state and wires the panels and services.
+class Form2 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int WidthTwips = 13200;
+    static constexpr int HeightTwips = 9200;
+    static constexpr int ScreenTopTwips = 480;
+    static constexpr int ScreenHeightTwips = 8040;
+
+    explicit Form2(const Form2Services &services, QWidget *parent = nullptr);
+    ~Form2() override;
+
+    // The start-up steps, before the window is shown.
+    void load();
+
+    QString IniFileName() const { return m_iniFileName; }
+    QString settingsFilePath() const;
+    qint16 RefreshIntervalMs() const { return m_refreshIntervalMs; }
+    qint16 LogIntervalMs() const { return m_logIntervalMs; }
+    PanelState &panelState() { return m_panelState; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildScreens();
+    void readPeriodSetting(const QString &key, const QString &defaultText, qint16 &milliseconds);
+    void showStatus(const QString &text);
+    void shutdown();
+
+    Form2Services m_services;
+    PanelState m_panelState;
+    QString m_iniFileName;
+    qint16 m_refreshIntervalMs = 1000;
+    qint16 m_logIntervalMs = 5000;
+    bool m_shutDown = false;
+
+    QMenu *mnuFile = nullptr;
+    QMenu *mnuI2C = nullptr;
+    QMenu *mnuOptions = nullptr;
+    QMenu *mnuTestModes = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QWidget *picApplication = nullptr;
+    QWidget *picTestMode = nullptr;
+    QLabel *m_adapterLabel = nullptr;
+    PeriodicTimer *tmrChargerTimeOut = nullptr;
+    PeriodicTimer *tmrLogTimeOut = nullptr;
+    PeriodicTimer *tmrDataInput = nullptr;
+};

@@ -1,0 +1,78 @@
+#include "app/Miscellaneous.h"
+
+#include "app/Clock.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+QString Miscellaneous::ToHex2(int value)
+{
+    return QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+qint16 Miscellaneous::ParseHexText(const QString &text)
+{
+    if (text.size() > 2)
+        return -1;
+    bool ok = true;
+    const int value = text.isEmpty() ? 0 : text.toInt(&ok, 16);
+    // toInt would also take a sign or a blank, which are not hexadecimal digits
+    const bool digitsOnly = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() != KeyBackspace && FilterHexKey(c.unicode()) != 0;
+    });
+    return ok && digitsOnly ? qint16(value) : qint16(-1);
+}
+
+int Miscellaneous::FilterHexKey(int key)
+{
+    const bool hex = (key >= '0' && key <= '9') || (key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f');
+    return hex || key == KeyBackspace ? key : 0;
+}
+
+int Miscellaneous::FilterDigitKey(int key)
+{
+    return (key >= '0' && key <= '9') || key == KeyBackspace ? key : 0;
+}
+
+std::optional<int> Miscellaneous::SecondsToMilliseconds(const QString &text, int maxMilliseconds)
+{
+    bool ok = false;
+    const double seconds = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(seconds))
+        return std::nullopt;
+    const double milliseconds = std::nearbyint(seconds * 1000.0); // ties go to the even neighbour
+    if (milliseconds < 0.0 || milliseconds > maxMilliseconds)
+        return std::nullopt;
+    return int(milliseconds);
+}
+
+void Miscellaneous::WaitSeconds(double seconds, Clock &clock)
+{
+    const double start = clock.secondsSinceMidnight();
+    for (;;) {
+        const double now = clock.secondsSinceMidnight();
+        if (now >= start + seconds)
+            return;
+        if (clock.secondsSinceMidnight() < start)
+            return; // midnight has passed
+        const int sliceMs = std::clamp(int(std::ceil((start + seconds - now) * 1000.0)), 1, 20);
+        QEventLoop loop;
+        QTimer::singleShot(sliceMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void Miscellaneous::CenterForm(QWidget &window)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window.frameGeometry().size();
+    window.move(area.x() + area.width() / 2 - size.width() / 2, area.y() + area.height() / 2 - size.height() / 2);
+}

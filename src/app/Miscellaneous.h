@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+class Clock;
+class QWidget;
+
+// Small shared routines: hexadecimal text, key filters, the start-up wait and
+// window centring.
+namespace Miscellaneous {
+inline constexpr int KeyBackspace = 8;
+inline constexpr int KeyEnter = 13;
+
+// Upper-case hexadecimal, at least two digits ("0A", "FF"; 256 gives "100").
+QString ToHex2(int value);
+// Up to two hexadecimal digits of either case: their value, 0 for an empty
+// text, or -1 for anything else.
+qint16 ParseHexText(const QString &text);
+// A key code unchanged when it may enter a hexadecimal or decimal field, else 0.
+int FilterHexKey(int key);
+int FilterDigitKey(int key);
+
+// A period typed or set in seconds as milliseconds, rounded half to even; nothing
+// when the text is not a number or the result falls outside 0 to maxMilliseconds.
+std::optional<int> SecondsToMilliseconds(const QString &text, int maxMilliseconds);
+
+// Waits the given seconds while window events keep running; ends early when
+// the clock passes midnight. Sleeps in the event loop instead of spinning.
+void WaitSeconds(double seconds, Clock &clock);
+// Centres a window on its screen; a window larger than the screen gets a
+// negative position.
+void CenterForm(QWidget &window);
+} // namespace Miscellaneous

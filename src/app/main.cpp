@@ -1,0 +1,73 @@
+#include "adapter/BusState.h"
+#include "adapter/BusTrace.h"
+#include "adapter/Communication.h"
+#include "adapter/frmUSB.h"
+#include "app/AdapterFactory.h"
+#include "app/Clock.h"
+#include "app/CommandLine.h"
+#include "app/Form2.h"
+#include "app/MessageService.h"
+#include "app/WorkFolder.h"
+#include "Version.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString error;
+    const auto options = CommandLine::parse(arguments, error);
+    if (!options) {
+        err << "mz510x-evsw: " << error << "\n" << CommandLine::helpText();
+        return 2;
+    }
+    if (options->showHelp) {
+        out << CommandLine::helpText();
+        return 0;
+    }
+    if (options->showVersion) {
+        out << Version::FileDescription << " " << Version::Major << '.' << Version::Minor << '.' << Version::Build
+            << '.' << Version::Revision << "\n";
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
+    QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
+    QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
+
+    std::unique_ptr<AdapterControl> adapter = AdapterFactory::create(*options);
+    if (options->simulation)
+        out << "mz510x-evsw: running on the simulated board (" << options->simulation->part << ")\n";
+    std::unique_ptr<BusTrace> trace;
+    if (!options->busTraceFile.isEmpty()) {
+        trace = std::make_unique<BusTrace>(*adapter, options->busTraceFile);
+        if (!trace->isOpen()) {
+            err << "mz510x-evsw: cannot write the bus trace " << options->busTraceFile << ": "
+                << trace->errorString() << "\n";
+            return 1;
+        }
+    }
+    out.flush();
+
+    BusState bus;
+    frmUSB usb(trace ? trace->adapter() : *adapter, bus);
+    Communication communication(usb, bus);
+    QtMessageService messages;
+    SystemClock clock;
+    const QString workFolder = WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(),
+                                                   WorkFolder::userDataFolder());
+
+    Form2 form({usb, communication, bus, messages, clock, WorkFolder::settingsFolder(), workFolder,
+                options->engineering});
+    form.load();
+    form.show();
+    return QApplication::exec();
+}

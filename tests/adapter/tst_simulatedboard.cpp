@@ -1,0 +1,219 @@
+// The simulated board: what the chip keeps, test mode, faults on demand, and
+// the journal and trace lines of what crossed it.
+#include "adapter/BusState.h"
+#include "adapter/BusTrace.h"
+#include "adapter/Communication.h"
+#include "adapter/SimulatedBoard.h"
+#include "adapter/frmUSB.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// An opened board with the adapter link on top.
+struct Bench
+{
+    Bench() { usb.OpenFirstFreeDevice(); }
+    SimulatedBoard board{0x000E};
+    BusState bus;
+    frmUSB usb{board, bus};
+    Communication link{usb, bus};
+
+    quint16 read(quint8 reg, qint32 *status = nullptr)
+    {
+        quint8 msb = 0;
+        quint8 lsb = 0;
+        const qint32 result = link.ReadChargerWord(reg, msb, lsb);
+        if (status)
+            *status = result;
+        return quint16(msb << 8 | lsb);
+    }
+    qint32 write(quint8 reg, quint16 value) { return link.WriteChargerWord(reg, quint8(value >> 8), quint8(value)); }
+};
+} // namespace
+
+class tst_SimulatedBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resetValues_data();
+    void resetValues();
+    void chipKeepsItsActiveBits_data();
+    void chipKeepsItsActiveBits();
+    void refusesWhatTheChipDoesNotHave();
+    void testModeEntryAndExit();
+    void faultsOnDemand();
+    void failureRateRepeatsWithItsSeed();
+    void traceLines_data();
+    void traceLines();
+    void busTraceRecordsEveryOperation();
+};
+
+void tst_SimulatedBoard::resetValues_data()
+{
+    QTest::addColumn<int>("reg");
+    QTest::addColumn<int>("value");
+    QTest::newRow("charge option") << 0x12 << 0xF902;
+    QTest::newRow("charge current") << 0x14 << 0x0000;
+    QTest::newRow("input current") << 0x3F << 0x1000;
+    QTest::newRow("manufacturer") << 0xFE << 0x005A;
+    QTest::newRow("device of the chosen part") << 0xFF << 0x000E;
+}
+
+void tst_SimulatedBoard::resetValues()
+{
+    QFETCH(int, reg);
+    QFETCH(int, value);
+    Bench bench;
+    qint32 status = -1;
+    QCOMPARE(bench.read(quint8(reg), &status), quint16(value));
+    QCOMPARE(status, 0);
+}
+
+void tst_SimulatedBoard::chipKeepsItsActiveBits_data()
+{
+    QTest::addColumn<int>("reg");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("charge option, boost indication reads 0") << 0x12 << 0xFFFB;
+    QTest::newRow("charge current, bits 6-12") << 0x14 << 0x1FC0;
+    QTest::newRow("charge voltage, bits 4-14") << 0x15 << 0x7FF0;
+    QTest::newRow("input current, bits 7-12") << 0x3F << 0x1F80;
+}
+
+void tst_SimulatedBoard::chipKeepsItsActiveBits()
+{
+    QFETCH(int, reg);
+    QFETCH(int, kept);
+    Bench bench;
+    QCOMPARE(bench.write(quint8(reg), 0xFFFF), 0);
+    QCOMPARE(bench.read(quint8(reg)), quint16(kept));
+}
+
+void tst_SimulatedBoard::refusesWhatTheChipDoesNotHave()
+{
+    Bench bench;
+    QVERIFY(bench.write(0xFE, 0x1234) != 0);
+    QCOMPARE(bench.read(0xFE), quint16(0x005A));
+    qint32 status = 0;
+    bench.read(0x33, &status);
+    QVERIFY(status != 0);
+    // The test registers are out of reach outside test mode.
+    quint8 msb = 0;
+    quint8 lsb = 0;
+    bench.bus.TargetAddress = 1;
+    QVERIFY(bench.link.I2CReadWord(0x02, msb, lsb) != 0);
+}
+
+void tst_SimulatedBoard::testModeEntryAndExit()
+{
+    Bench bench;
+    bench.bus.TargetAddress = 18;
+    QCOMPARE(bench.link.I2CWriteWord(0x01, 0x80, 0x00), 0);
+    QVERIFY(bench.board.chip().inTestMode());
+
+    bench.bus.TestModeActive = true;
+    QCOMPARE(bench.write(0x14, 0x0840), 0);
+    QCOMPARE(bench.read(0x14), quint16(0x0840));
+    QCOMPARE(bench.read(0xFF), quint16(0x000E));
+    bench.bus.TargetAddress = 1;
+    QCOMPARE(bench.link.I2CWriteWord(0x20, 0x12, 0x34), 0);
+    quint8 msb = 0;
+    quint8 lsb = 0;
+    QCOMPARE(bench.link.I2CReadWord(0x20, msb, lsb), 0);
+    QCOMPARE(quint16(msb << 8 | lsb), quint16(0x1234));
+    QCOMPARE(bench.board.journal().last().reg, 0xA0); // read with bit 7 set
+
+    QCOMPARE(bench.link.I2CWriteWord(0x01, 0x00, 0x00), 0);
+    QVERIFY(!bench.board.chip().inTestMode());
+}
+
+void tst_SimulatedBoard::faultsOnDemand()
+{
+    Bench bench;
+    bench.board.chip().failNext(3);
+    QCOMPARE(bench.read(0x12), quint16(0xF902)); // the fourth attempt goes through
+    bench.board.chip().unplugAfter(2);
+    QCOMPARE(bench.write(0x14, 0x0040), 0);
+    QCOMPARE(bench.write(0x14, 0x0080), 0);
+    QVERIFY(bench.write(0x14, 0x00C0) != 0);
+    qint32 count = -1;
+    QString names;
+    bench.board.AdapterListFree(1, count, names);
+    QCOMPARE(count, 0);
+}
+
+void tst_SimulatedBoard::failureRateRepeatsWithItsSeed()
+{
+    const auto outcomes = [] {
+        Bench bench;
+        bench.board.chip().setFailureRate(0.5, 42);
+        QList<int> statuses;
+        for (int i = 0; i < 32; ++i) {
+            qint32 status = 0;
+            bench.read(0x15, &status);
+            statuses << status;
+        }
+        return statuses;
+    };
+    const QList<int> first = outcomes();
+    QCOMPARE(outcomes(), first);
+    QVERIFY(first.contains(0));
+}
+
+void tst_SimulatedBoard::traceLines_data()
+{
+    QTest::addColumn<BusRecord>("record");
+    QTest::addColumn<QString>("line");
+    BusRecord list = BusRecord::of(BusOperation::List);
+    list.names = "SIM mz5101 evaluation board";
+    QTest::newRow("list") << list << R"(12 LIST data="SIM mz5101 evaluation board")";
+    BusRecord write = BusRecord::of(BusOperation::SmbWriteWord, 18, 0x14, QByteArray("\x40\x08", 2));
+    write.status = 0;
+    QTest::newRow("smbus write") << write << "12 SMB_WRITE_WORD addr=18 reg=0x14 data=0840 status=0";
+    BusRecord block = BusRecord::of(BusOperation::I2CReadBlock, 1, 0xA0, QByteArray("\x34\x12", 2));
+    block.status = 0;
+    QTest::newRow("i2c block") << block << "12 I2C_READ_BLOCK addr=1 reg=0xA0 data=34,12 status=0";
+    BusRecord failed = BusRecord::of(BusOperation::SmbReadWord, 18, 0x3F);
+    failed.status = 2;
+    QTest::newRow("failed read") << failed << "12 SMB_READ_WORD addr=18 reg=0x3F status=2";
+    BusRecord writeStatus = BusRecord::of(BusOperation::WriteStatus);
+    writeStatus.status = 0;
+    QTest::newRow("write status") << writeStatus << "12 WRITE_STATUS status=0";
+}
+
+void tst_SimulatedBoard::traceLines()
+{
+    QFETCH(BusRecord, record);
+    QFETCH(QString, line);
+    QCOMPARE(record.traceLine(12), line);
+}
+
+void tst_SimulatedBoard::busTraceRecordsEveryOperation()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("trace.txt");
+    SimulatedBoard board;
+    {
+        BusTrace trace(board, path);
+        QVERIFY(trace.isOpen());
+        BusState bus;
+        frmUSB usb(trace.adapter(), bus);
+        Communication link(usb, bus);
+        QVERIFY(usb.OpenFirstFreeDevice());
+        QCOMPARE(link.WriteChargerWord(0x14, 0x08, 0x40), 0);
+        usb.CloseDevice();
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList operations;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            operations << QString::fromUtf8(line.split(' ').value(1));
+    }
+    QCOMPARE(operations, QStringList({"LIST", "OPEN", "SMB_WRITE_WORD", "WRITE_STATUS", "CLOSE"}));
+    QCOMPARE(board.journal().size(), 5);
+}
+
+QTEST_GUILESS_MAIN(tst_SimulatedBoard)
+#include "tst_simulatedboard.moc"

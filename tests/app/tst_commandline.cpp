@@ -1,0 +1,62 @@
+// The command-line options.
+#include "app/CommandLine.h"
+
+#include <QTest>
+
+class tst_CommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+};
+
+void tst_CommandLine::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("part");        // simulation part, empty: no simulation
+    QTest::addColumn<double>("failRate");
+    QTest::addColumn<int>("unplugAfter");
+    QTest::addColumn<QString>("devicePath");
+
+    QTest::newRow("no options") << QStringList{} << true << "" << 0.0 << -1 << "";
+    QTest::newRow("sim") << QStringList{"--adapter", "sim"} << true << "mz5101" << 0.0 << -1 << "";
+    QTest::newRow("sim with part and faults")
+        << QStringList{"--adapter=sim:MZ5093,fail=0.25,seed=7,unplug-after=40"} << true << "mz5093" << 0.25 << 40
+        << "";
+    QTest::newRow("device") << QStringList{"--adapter", "/dev/i2c-3"} << true << "" << 0.0 << -1 << "/dev/i2c-3";
+    QTest::newRow("unknown part") << QStringList{"--adapter", "sim:mz9999"} << false << "" << 0.0 << -1 << "";
+    QTest::newRow("bad rate") << QStringList{"--adapter", "sim,fail=2"} << false << "" << 0.0 << -1 << "";
+    QTest::newRow("unknown sim option") << QStringList{"--adapter", "sim,speed=3"} << false << "" << 0.0 << -1 << "";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << false << "" << 0.0 << -1 << "";
+    QTest::newRow("stray argument") << QStringList{"file.txt"} << false << "" << 0.0 << -1 << "";
+}
+
+void tst_CommandLine::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, valid);
+    QFETCH(QString, part);
+    QFETCH(double, failRate);
+    QFETCH(int, unplugAfter);
+    QFETCH(QString, devicePath);
+
+    QString error;
+    const auto options = CommandLine::parse(QStringList{"mz510x-evsw"} + arguments, error);
+    QCOMPARE(options.has_value(), valid);
+    QCOMPARE(error.isEmpty(), valid);
+    if (!valid)
+        return;
+    QCOMPARE(options->simulation.has_value(), !part.isEmpty());
+    if (options->simulation) {
+        QCOMPARE(options->simulation->part, part);
+        QCOMPARE(options->simulation->failRate, failRate);
+        QCOMPARE(options->simulation->unplugAfter, unplugAfter);
+    }
+    QCOMPARE(options->devicePath, devicePath);
+}
+
+QTEST_GUILESS_MAIN(tst_CommandLine)
+#include "tst_commandline.moc"

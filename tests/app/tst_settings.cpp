@@ -1,0 +1,108 @@
+// The settings file: GetIniSetting over our line-preserving INI editor.
+#include "app/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+} // namespace
+
+class tst_Settings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void getIniSetting_data();
+    void getIniSetting();
+    void valueIsCutToTheBuffer();
+    void unwritableFolderKeepsTheDefault();
+};
+
+void tst_Settings::getIniSetting_data()
+{
+    QTest::addColumn<QByteArray>("before"); // "<missing>": no file
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("defaultValue");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("no file: created with the default")
+        << QByteArray("<missing>") << "Write Delay" << "0.07" << "0.07" << QByteArray("[system]\nWrite Delay=0.07\n");
+    QTest::newRow("comment after ;")
+        << QByteArray("[system]\nRefresh Time=2 ; seconds\n") << "Refresh Time" << "1" << "2"
+        << QByteArray("[system]\nRefresh Time=2 ; seconds\n");
+    QTest::newRow("spaces before ; are trimmed")
+        << QByteArray("[system]\nLog Time =  7   ;x\n") << "log time" << "5" << "7"
+        << QByteArray("[system]\nLog Time =  7   ;x\n");
+    QTest::newRow("value without ; as returned, inner spaces kept")
+        << QByteArray("[SYSTEM]\nWrite Delay = 0 07 \n") << "Write Delay" << "0.07" << "0 07"
+        << QByteArray("[SYSTEM]\nWrite Delay = 0 07 \n");
+    QTest::newRow("value starting with ; is empty, nothing written")
+        << QByteArray("[system]\nRefresh Time=;off\n") << "Refresh Time" << "1" << ""
+        << QByteArray("[system]\nRefresh Time=;off\n");
+    QTest::newRow("empty value rewritten, other lines untouched")
+        << QByteArray("; bench 3\n[system]\nWrite Delay=0.07\nLog Time=\n\n[other]\nLog Time=9\n") << "Log Time"
+        << "5" << "5" << QByteArray("; bench 3\n[system]\nWrite Delay=0.07\nLog Time=5\n\n[other]\nLog Time=9\n");
+    QTest::newRow("missing key added at the end of its section, CRLF kept")
+        << QByteArray("[system]\r\nWrite Delay=0.07\r\n\r\n[other]\r\nx=1\r\n") << "Log Time" << "5" << "5"
+        << QByteArray("[system]\r\nWrite Delay=0.07\r\nLog Time=5\r\n\r\n[other]\r\nx=1\r\n");
+    QTest::newRow("missing section appended after a last line without ending")
+        << QByteArray("[other]\nx=1") << "Refresh Time" << "1" << "1"
+        << QByteArray("[other]\nx=1\n[system]\nRefresh Time=1\n");
+    QTest::newRow("commented-out key does not count")
+        << QByteArray("[system]\n;Refresh Time=9\n") << "Refresh Time" << "1" << "1"
+        << QByteArray("[system]\n;Refresh Time=9\nRefresh Time=1\n");
+    QTest::newRow("empty default is never written")
+        << QByteArray("[system]\n") << "I2C Address" << "" << "" << QByteArray("[system]\n");
+}
+
+void tst_Settings::getIniSetting()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QString, defaultValue);
+    QFETCH(QString, result);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("mz510xEV.ini");
+    if (before != "<missing>")
+        writeFile(path, before);
+    QCOMPARE(GetIniSetting("system", key, defaultValue, path), result);
+    QCOMPARE(readFile(path), after);
+}
+
+void tst_Settings::valueIsCutToTheBuffer()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("mz510xEV.ini");
+    writeFile(path, "[system]\nRefresh Time=" + QByteArray(70, '1') + "\n");
+    QCOMPARE(GetIniSetting("system", "Refresh Time", "1", path), QString(59, QLatin1Char('1')));
+}
+
+void tst_Settings::unwritableFolderKeepsTheDefault()
+{
+    QTemporaryDir folder;
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const QString path = folder.filePath("sub/mz510xEV.ini");
+    QCOMPARE(GetIniSetting("system", "Log Time", "5", path), QString("5"));
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QFile::exists(path))
+        QSKIP("running as root: the folder stays writable");
+}
+
+QTEST_GUILESS_MAIN(tst_Settings)
+#include "tst_settings.moc"

@@ -1,0 +1,157 @@
+// Start-up and shutdown of the main window on the simulated board.
+#include "adapter/SimulatedBoard.h"
+#include "app/PeriodicTimer.h"
+#include "support/AppFixture.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void titleSettingsAndStartState();
+    void periodsFromTheSettingsFile_data();
+    void periodsFromTheSettingsFile();
+    void noAdapterShowsTheMessageOnceBeforeTheWindow();
+    void startUpTouchesNoRegister();
+    void menusHiddenUnlessEngineering_data();
+    void menusHiddenUnlessEngineering();
+    void exitAndCloseCloseTheAdapterOnce_data();
+    void exitAndCloseCloseTheAdapterOnce();
+};
+
+namespace {
+int closes(const SimulatedBoard &board)
+{
+    return int(std::count_if(board.journal().begin(), board.journal().end(),
+                             [](const BusRecord &r) { return r.operation == BusOperation::Close; }));
+}
+
+void writeSettings(const QString &folder, const QByteArray &content)
+{
+    QFile file(folder + "/mz510xEV.ini");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+} // namespace
+
+void tst_Startup::titleSettingsAndStartState()
+{
+    AppFixture app;
+    Form2 &form = app.start();
+    QCOMPARE(form.windowTitle(), QString("mz510x Evaluation Software Version 1.1.2"));
+    QVERIFY(app.messages.shown.isEmpty());
+    QFile settings(app.settingsFolder.filePath("mz510xEV.ini"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), QByteArray("[system]\nWrite Delay=0.07\nRefresh Time=1\nLog Time=5\n"));
+    QCOMPARE(form.RefreshIntervalMs(), qint16(1000));
+    QCOMPARE(form.LogIntervalMs(), qint16(5000));
+    QCOMPARE(app.bus.TargetAddress, qint16(18));
+    QVERIFY(!app.bus.TestModeActive);
+    QVERIFY(app.find<QWidget>("picApplication")->isVisible());
+    QVERIFY(!app.find<QWidget>("picTestMode")->isVisible());
+    for (const char *name : {"tmrChargerTimeOut", "tmrLogTimeOut", "tmrDataInput"})
+        QVERIFY(!app.find<PeriodicTimer>(name)->isEnabled());
+}
+
+void tst_Startup::periodsFromTheSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("refreshMs");
+    QTest::addColumn<int>("logMs");
+    QTest::addColumn<bool>("complaint");
+    QTest::newRow("comment and fraction") << QByteArray("[system]\nRefresh Time=2 ; two\nLog Time=0.5\n") << 2000
+                                          << 500 << false;
+    QTest::newRow("empty log time gets 5") << QByteArray("[system]\nLog Time=\n") << 1000 << 5000 << false;
+    QTest::newRow("not a number keeps the default") << QByteArray("[system]\nRefresh Time=fast\n") << 1000 << 5000
+                                                    << true;
+    QTest::newRow("too long for 16 bits") << QByteArray("[system]\nLog Time=40\n") << 1000 << 5000 << true;
+}
+
+void tst_Startup::periodsFromTheSettingsFile()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, refreshMs);
+    QFETCH(int, logMs);
+    QFETCH(bool, complaint);
+    AppFixture app;
+    writeSettings(app.settingsFolder.path(), settings);
+    Form2 &form = app.start();
+    QCOMPARE(int(form.RefreshIntervalMs()), refreshMs);
+    QCOMPARE(int(form.LogIntervalMs()), logMs);
+    QCOMPARE(!form.statusBar()->currentMessage().isEmpty(), complaint);
+}
+
+void tst_Startup::noAdapterShowsTheMessageOnceBeforeTheWindow()
+{
+    AppFixture app;
+    app.board.chip().unplugAfter(0);
+    Form2 &form = app.start();
+    QCOMPARE(app.messages.shown.size(), 1);
+    const auto &shown = app.messages.shown.first();
+    QCOMPARE(shown.text, QString("USB Error. Insure USB cable is connected and Driver is working"));
+    QCOMPARE(shown.title, QString("mz510x"));
+    QCOMPARE(shown.icon, MessageService::Icon::None);
+    QVERIFY(!shown.windowVisible);
+    QCOMPARE(form.windowTitle(), QString("mz510x Evaluation Software Version 1.1.2"));
+    QVERIFY(std::none_of(app.board.journal().begin(), app.board.journal().end(),
+                         [](const BusRecord &r) { return r.operation == BusOperation::Open; }));
+}
+
+void tst_Startup::startUpTouchesNoRegister()
+{
+    AppFixture app;
+    app.start();
+    QVERIFY(app.transactions().isEmpty());
+    QCOMPARE(app.board.journal().size(), 2); // listing and opening
+}
+
+void tst_Startup::menusHiddenUnlessEngineering_data()
+{
+    QTest::addColumn<bool>("engineering");
+    QTest::newRow("plain") << false;
+    QTest::newRow("engineering") << true;
+}
+
+void tst_Startup::menusHiddenUnlessEngineering()
+{
+    QFETCH(bool, engineering);
+    AppFixture app;
+    app.start(engineering);
+    for (const char *name : {"mnuI2C", "mnuOptions"}) {
+        const QAction *menu = app.find<QMenu>(name)->menuAction();
+        QCOMPARE(menu->isVisible(), engineering);
+        QCOMPARE(menu->isEnabled(), engineering);
+    }
+    for (const char *name : {"mnuFile", "mnuHelp"})
+        QVERIFY(app.find<QMenu>(name)->menuAction()->isVisible());
+}
+
+void tst_Startup::exitAndCloseCloseTheAdapterOnce_data()
+{
+    QTest::addColumn<bool>("viaMenu");
+    QTest::newRow("File > Exit") << true;
+    QTest::newRow("window close") << false;
+}
+
+void tst_Startup::exitAndCloseCloseTheAdapterOnce()
+{
+    QFETCH(bool, viaMenu);
+    AppFixture app;
+    Form2 &form = app.start();
+    if (viaMenu)
+        app.find<QAction>("mnuExit")->trigger();
+    else
+        form.close();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(closes(app.board), 1);
+    app.form.reset();
+    QCOMPARE(closes(app.board), 1);
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"

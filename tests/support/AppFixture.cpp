@@ -1,0 +1,29 @@
+#include "support/AppFixture.h"
+
+#include <QTest>
+
+Form2Services AppFixture::services(bool engineering)
+{
+    return Form2Services{usb, communication, bus, messages, clock, settingsFolder.path(), workFolder.path(), engineering};
+}
+
+Form2 &AppFixture::start(bool engineering)
+{
+    form = std::make_unique<Form2>(services(engineering));
+    form->load();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qWarning("main window not exposed");
+    return *form;
+}
+
+QList<BusRecord> AppFixture::transactions() const
+{
+    QList<BusRecord> result;
+    for (const BusRecord &record : board.journal()) {
+        if (record.operation != BusOperation::List && record.operation != BusOperation::Open
+            && record.operation != BusOperation::Close)
+            result.append(record);
+    }
+    return result;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "adapter/BusState.h"
+#include "adapter/Communication.h"
+#include "adapter/SimulatedBoard.h"
+#include "adapter/frmUSB.h"
+#include "app/Form2.h"
+#include "support/FakeClock.h"
+#include "support/RecordingMessages.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh simulated board with the whole adapter link, a recording message
+// service, a fake clock and empty settings and work folders. start() builds,
+// loads and shows the main window on it. Give each test its own fixture.
+struct AppFixture
+{
+    QTemporaryDir settingsFolder;
+    QTemporaryDir workFolder;
+    SimulatedBoard board;
+    BusState bus;
+    frmUSB usb{board, bus};
+    Communication communication{usb, bus};
+    RecordingMessages messages;
+    FakeClock clock;
+    std::unique_ptr<Form2> form;
+
+    Form2Services services(bool engineering = false);
+    Form2 &start(bool engineering = false);
+
+    // A widget of the main window by its object name; fails the test when missing.
+    template<typename T>
+    T *find(const QString &name) const;
+    // The journal without the listing, opening and closing of the adapter.
+    QList<BusRecord> transactions() const;
+};
+
+template<typename T>
+T *AppFixture::find(const QString &name) const
+{
+    T *widget = form ? form->findChild<T *>(name) : nullptr;
+    if (!widget)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return widget;
+}
