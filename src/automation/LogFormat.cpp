@@ -1,0 +1,67 @@
+#include "automation/LogFormat.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+// A number as the log writes it: a leading space, or the minus sign in its
+// place, the digits, and a trailing space.
+QString spacedNumber(qint64 value)
+{
+    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(qAbs(value)) + QLatin1Char(' ');
+}
+
+class PrintLine
+{
+public:
+    PrintLine &join(const QString &text)
+    {
+        m_text += text;
+        return *this;
+    }
+    // The text, then spaces up to the start of the next print zone.
+    PrintLine &zone(const QString &text)
+    {
+        m_text += text;
+        m_text += QString(LogFormat::ZoneWidth - m_text.size() % LogFormat::ZoneWidth, QLatin1Char(' '));
+        return *this;
+    }
+    QByteArray bytes() const { return m_text.toLocal8Bit() + "\r\n"; }
+
+private:
+    QString m_text;
+};
+} // namespace
+
+QString LogFormat::fileName(const QDateTime &start)
+{
+    return QStringLiteral("mz5101_") + start.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("_log.txt");
+}
+
+QByteArray LogFormat::headerLine()
+{
+    PrintLine line;
+    for (const char *label : {"Sample,", "Stamp,", "~Elapsed(s),", "ChargeOption(0x12H),", "ChargeCurrent(0x14H)(mA),",
+                              "ChargeVoltage(0x15H)(mV),"})
+        line.zone(QLatin1String(label));
+    line.join(QStringLiteral("InputCurrent(0x3FH)(mA)"));
+    return line.bytes();
+}
+
+QByteArray LogFormat::sampleLine(const Sample &sample)
+{
+    const QStringList values{spacedNumber(sample.number), sample.stamp,         spacedNumber(sample.elapsedSeconds),
+                             sample.chargeOption,         sample.chargeCurrent, sample.chargeVoltage};
+    PrintLine line;
+    for (const QString &value : values)
+        line.join(value).zone(QStringLiteral(","));
+    line.join(sample.inputCurrent);
+    return line.bytes();
+}
+
+QString LogFormat::timeStamp(const QTime &time, const QLocale &locale)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b"))); // no time zone
+    return locale.toString(time, format.trimmed()).replace(QLatin1Char(','), QLatin1Char(' '));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// The register log file: its name and the header and sample lines.
+//
+// Lines are laid out in 14-character print zones. Every label of the header
+// and every comma of a sample line is followed by spaces up to the start of the
+// next zone, while each value is followed directly by its comma ("F902,"). So
+// the header reads as spaced columns, no spaces stand between a value and its
+// comma, and splitting at commas and trimming gives the seven fields.
+namespace LogFormat {
+inline constexpr int ZoneWidth = 14;
+
+// "mz5101_" + yyyyMMddhhmmss of the start + "_log.txt".
+QString fileName(const QDateTime &start);
+QByteArray headerLine();
+
+struct Sample
+{
+    qint32 number = 0;
+    QString stamp; // time of day in the regional time format
+    qint64 elapsedSeconds = 0;
+    QString chargeOption;  // four hex digits, or "N/A"
+    QString chargeCurrent; // decimal, or "N/A"
+    QString chargeVoltage;
+    QString inputCurrent;
+};
+QByteArray sampleLine(const Sample &sample);
+
+// The time of day in the locale's long time format, without a time zone; a
+// comma (which would split the field) becomes a space.
+QString timeStamp(const QTime &time, const QLocale &locale = QLocale::system());
+} // namespace LogFormat
