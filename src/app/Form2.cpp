@@ -8,6 +8,10 @@
 #include "app/Miscellaneous.h"
 #include "app/PeriodicTimer.h"
 #include "app/Twips.h"
+#include "automation/InputFileService.h"
+#include "automation/PeriodField.h"
+#include "automation/RefreshService.h"
+#include "automation/RegisterLog.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/IdentificationPanel.h"
 #include "panels/PartSelector.h"
@@ -36,9 +40,6 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/mz510x-evsw.svg")));
     buildMenus();
     buildScreens();
-    tmrChargerTimeOut = new PeriodicTimer(QStringLiteral("tmrChargerTimeOut"), this);
-    tmrLogTimeOut = new PeriodicTimer(QStringLiteral("tmrLogTimeOut"), this);
-    tmrDataInput = new PeriodicTimer(QStringLiteral("tmrDataInput"), this);
     statusBar()->setObjectName(QStringLiteral("statusBar"));
 }
 
@@ -121,6 +122,40 @@ void Form2::buildApplicationScreen()
     m_identification = new IdentificationPanel(m_services.communication, m_services.messages, picApplication);
     m_partSelector = new PartSelector(picApplication);
     connect(m_partSelector, &PartSelector::partChosen, this, &Form2::choosePart);
+    buildTimedServices();
+}
+
+void Form2::buildTimedServices()
+{
+    const ChargerPanels panels{*m_chargeOption, m_valuePanels};
+    m_refresh = new RefreshService(panels, m_services.communication, m_panelState, picApplication);
+    m_log = new RegisterLog(panels, m_services.communication, m_panelState, m_services.clock, m_services.workFolder,
+                            picApplication);
+    m_inputFile = new InputFileService(
+        panels, m_services.communication, m_panelState, [this] { ChangePartNumber(); },
+        m_refresh->periodField().field(), m_services.workFolder, picApplication);
+    // The refresh and the input file exclude each other; the log runs beside either.
+    connect(m_refresh, &RefreshService::switchedOn, m_inputFile, &InputFileService::untick);
+    connect(m_inputFile, &InputFileService::switchedOn, m_refresh, &RefreshService::untick);
+    connect(m_refresh, &RefreshService::statusMessage, this, &Form2::showStatus);
+    connect(m_log, &RegisterLog::statusMessage, this, &Form2::showStatus);
+    connect(m_inputFile, &InputFileService::statusMessage, this, &Form2::showStatus);
+}
+
+qint16 Form2::RefreshIntervalMs() const
+{
+    return m_refresh->RefreshIntervalMs();
+}
+
+qint16 Form2::LogIntervalMs() const
+{
+    return m_log->LogIntervalMs();
+}
+
+void Form2::stopTimedServices()
+{
+    for (PeriodicTimer *timer : {&m_refresh->timer(), &m_log->timer(), &m_inputFile->timer()})
+        timer->setEnabled(false);
 }
 
 void Form2::choosePart(int index)
@@ -147,17 +182,15 @@ void Form2::showStatus(const QString &text)
     statusBar()->showMessage(text);
 }
 
-void Form2::readPeriodSetting(const QString &key, const QString &defaultText, qint16 &milliseconds)
+qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
 {
+    constexpr int Limit = std::numeric_limits<qint16>::max();
     const QString text = GetIniSetting(SettingsSection, key, defaultText, settingsFilePath());
-    const auto value = Miscellaneous::SecondsToMilliseconds(text, std::numeric_limits<qint16>::max());
-    if (value) {
-        milliseconds = qint16(*value);
-        return;
-    }
-    milliseconds = qint16(*Miscellaneous::SecondsToMilliseconds(defaultText, std::numeric_limits<qint16>::max()));
+    if (const auto value = Miscellaneous::SecondsToMilliseconds(text, Limit))
+        return qint16(*value);
     showStatus(QStringLiteral("\"%1\" = \"%2\" in %3 is not a period of 0 to 32.767 seconds; using %4 s.")
                    .arg(key, text, settingsFilePath(), defaultText));
+    return qint16(*Miscellaneous::SecondsToMilliseconds(defaultText, Limit));
 }
 
 void Form2::load()
@@ -185,14 +218,13 @@ void Form2::load()
     picTestMode->hide();
     picApplication->show();
 
-    readPeriodSetting(QStringLiteral("Refresh Time"), QStringLiteral("1"), m_refreshIntervalMs);
-    readPeriodSetting(QStringLiteral("Log Time"), QStringLiteral("5"), m_logIntervalMs);
+    m_refresh->setRefreshIntervalMs(readPeriodSetting(QStringLiteral("Refresh Time"), QStringLiteral("1")));
+    m_log->setLogIntervalMs(readPeriodSetting(QStringLiteral("Log Time"), QStringLiteral("5")));
 
     m_panelState = PanelState{};
     m_services.bus.TestModeActive = false;
 
-    for (PeriodicTimer *timer : {tmrChargerTimeOut, tmrLogTimeOut, tmrDataInput})
-        timer->setEnabled(false);
+    stopTimedServices();
 
     m_adapterLabel->setText(
         opened
@@ -227,8 +259,7 @@ void Form2::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    for (PeriodicTimer *timer : {tmrChargerTimeOut, tmrLogTimeOut, tmrDataInput})
-        timer->setEnabled(false);
+    stopTimedServices();
     m_services.usb.CloseDevice();
     // Every other window goes with the main one.
     for (QWidget *window : findChildren<QWidget *>()) {

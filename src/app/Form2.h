@@ -14,10 +14,13 @@ class Communication;
 class IdentificationPanel;
 class MessageService;
 class PartSelector;
+class InputFileService;
 class PeriodicTimer;
 class ValueRegisterPanel;
 class QLabel;
 class QMenu;
+class RefreshService;
+class RegisterLog;
 class frmUSB;
 struct BusState;
 
@@ -55,8 +58,8 @@ public:
 
     QString IniFileName() const { return m_iniFileName; }
     QString settingsFilePath() const;
-    qint16 RefreshIntervalMs() const { return m_refreshIntervalMs; }
-    qint16 LogIntervalMs() const { return m_logIntervalMs; }
+    qint16 RefreshIntervalMs() const;
+    qint16 LogIntervalMs() const;
     PanelState &panelState() { return m_panelState; }
 
     // Dresses the window for panelState().SelectedPart: Charge Option tool tips
@@ -77,15 +80,15 @@ private:
     void buildApplicationScreen();
     void choosePart(int index);
     void paintBackground();
-    void readPeriodSetting(const QString &key, const QString &defaultText, qint16 &milliseconds);
+    void buildTimedServices();
+    qint16 readPeriodSetting(const QString &key, const QString &defaultText);
+    void stopTimedServices();
     void showStatus(const QString &text);
     void shutdown();
 
     Form2Services m_services;
     PanelState m_panelState;
     QString m_iniFileName;
-    qint16 m_refreshIntervalMs = 1000;
-    qint16 m_logIntervalMs = 5000;
     bool m_shutDown = false;
 
     QMenu *mnuFile = nullptr;
@@ -100,7 +103,7 @@ private:
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};
     IdentificationPanel *m_identification = nullptr;
     PartSelector *m_partSelector = nullptr;
-    PeriodicTimer *tmrChargerTimeOut = nullptr;
-    PeriodicTimer *tmrLogTimeOut = nullptr;
-    PeriodicTimer *tmrDataInput = nullptr;
+    RefreshService *m_refresh = nullptr;
+    RegisterLog *m_log = nullptr;
+    InputFileService *m_inputFile = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 // Passes each typed character of a text field through a key filter of
 // Miscellaneous (FilterDigitKey, FilterHexKey) and drops the ones it refuses,
@@ -13,11 +14,13 @@ class FieldKeyFilter : public QObject
 public:
     using Filter = int (*)(int key);
 
-    FieldKeyFilter(Filter filter, QObject *parent);
+    // With onEnter, Enter runs it instead of being dropped.
+    FieldKeyFilter(Filter filter, QObject *parent, std::function<void()> onEnter = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Filter m_filter;
+    std::function<void()> m_onEnter;
 };

@@ -1,0 +1,127 @@
+#include "automation/InputFileService.h"
+
+#include "adapter/Communication.h"
+#include "app/Miscellaneous.h"
+#include "app/PanelState.h"
+#include "app/PeriodicTimer.h"
+#include "app/Twips.h"
+#include "panels/BitRow.h"
+#include "panels/ChargeOptionPanel.h"
+#include "panels/RowBits.h"
+#include "panels/ValueRegisterPanel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <utility>
+
+InputFileService::InputFileService(ChargerPanels panels, Communication &communication, PanelState &state,
+                                   std::function<void()> changePartNumber, const QLineEdit &periodField,
+                                   QString workFolder, QWidget *screen)
+    : QObject(screen)
+    , m_panels(panels)
+    , m_communication(communication)
+    , m_state(state)
+    , m_changePartNumber(std::move(changePartNumber))
+    , m_periodField(periodField)
+    , m_filePath(QDir(workFolder).filePath(QLatin1String(InputFile::FileName)))
+{
+    m_check = new QCheckBox(QStringLiteral("Input by File"), screen);
+    m_check->setObjectName(QStringLiteral("chkInputFile"));
+    m_check->setToolTip(m_filePath);
+    Twips::place(*m_check, 11520, 7560, 1215, 255);
+    m_timer = new PeriodicTimer(QStringLiteral("tmrDataInput"), this);
+    m_timer->setInterval(FirstTickMs);
+
+    connect(m_check, &QCheckBox::toggled, this, &InputFileService::onToggled);
+    connect(m_timer, &PeriodicTimer::timeout, this, &InputFileService::tick);
+}
+
+void InputFileService::untick()
+{
+    m_check->setChecked(false);
+}
+
+void InputFileService::onToggled(bool on)
+{
+    if (on)
+        emit switchedOn();
+    m_timer->setEnabled(on);
+}
+
+void InputFileService::takePeriod()
+{
+    const auto milliseconds = Miscellaneous::SecondsToMilliseconds(m_periodField.text(), MaxIntervalMs);
+    if (!milliseconds) {
+        emit statusMessage(QStringLiteral("Input by File: \"%1\" in Refresh Time is not a period of 0 to %2 seconds: "
+                                          "the period stays %3 s.")
+                               .arg(m_periodField.text())
+                               .arg(MaxIntervalMs / 1000)
+                               .arg(m_timer->interval() / 1000.0));
+        return;
+    }
+    m_timer->setInterval(*milliseconds);
+}
+
+void InputFileService::tick()
+{
+    takePeriod();
+
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        emit statusMessage(QStringLiteral("Input by File: cannot read %1: %2").arg(m_filePath, file.errorString()));
+        writeHeldValues();
+        return;
+    }
+    const InputFile::ReadResult read = InputFile::read(file.readAll(), m_values);
+    file.close();
+    if (!read.complete()) {
+        emit statusMessage(QStringLiteral("Input by File: %1 %2").arg(m_filePath, read.problem));
+        writeHeldValues();
+        return;
+    }
+
+    m_state.SuppressBitEvents = true;
+    const quint16 option = InputFile::chargeOptionWord(m_values.ChargeOptionText);
+    const auto bytes = RowBits::bytesOf(option);
+    ChargeOptionPanel &panel = m_panels.chargeOption;
+    panel.hexField().setText(Miscellaneous::ToHex2(bytes.msb) + Miscellaneous::ToHex2(bytes.lsb));
+    panel.row().setActiveMask(0xFFFF);
+    panel.row().SetRowFromNumber(option);
+    m_changePartNumber();
+    m_communication.WriteChargerWord(ChargeOptionPanel::Command, bytes.msb, bytes.lsb);
+
+    showAndWrite(ValueRegisters::ChargeCurrent, m_values.ChargeCurrentValue);
+    showAndWrite(ValueRegisters::ChargeVoltage, m_values.ChargeVoltageValue);
+    showAndWrite(ValueRegisters::InputCurrent, m_values.InputCurrentValue);
+    m_state.SuppressBitEvents = false;
+}
+
+void InputFileService::showAndWrite(ValueRegisters::Index index, qint32 value)
+{
+    ValueRegisterPanel &panel = *m_panels.values[index];
+    RangeLimits limits = panel.definition().limits;
+    if (index == ValueRegisters::ChargeVoltage)
+        limits.maximumText = QStringLiteral("Set to 19.2 V Maxmum"); // this service's own wording
+    panel.showRangeWarning(value, limits);
+    panel.row().SetRowFromNumber(value);
+    panel.numberField().setText(QString::number(value));
+    const auto bytes = RowBits::bytesOf(quint16(value));
+    m_state.SuppressBitEvents = false;
+    m_communication.WriteChargerWord(panel.definition().command, bytes.msb, bytes.lsb);
+    m_state.SuppressBitEvents = true;
+}
+
+void InputFileService::writeHeldValues()
+{
+    const auto write = [this](quint8 command, quint16 value) {
+        const auto bytes = RowBits::bytesOf(value);
+        m_communication.WriteChargerWord(command, bytes.msb, bytes.lsb);
+    };
+    const auto command = [this](ValueRegisters::Index index) { return m_panels.values[index]->definition().command; };
+    write(ChargeOptionPanel::Command, InputFile::chargeOptionWord(m_values.ChargeOptionText));
+    write(command(ValueRegisters::ChargeCurrent), quint16(m_values.ChargeCurrentValue));
+    write(command(ValueRegisters::ChargeVoltage), quint16(m_values.ChargeVoltageValue));
+    write(command(ValueRegisters::InputCurrent), quint16(m_values.InputCurrentValue));
+}

@@ -1,0 +1,34 @@
+#include "automation/PeriodField.h"
+
+#include "app/Miscellaneous.h"
+#include "app/Twips.h"
+#include "panels/FieldKeyFilter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+PeriodField::PeriodField(const QString &name, const QString &startText, int leftTwips, int topTwips, QWidget *screen,
+                         std::function<void()> onEnter)
+    : QObject(screen)
+{
+    m_field = new QLineEdit(startText, screen);
+    m_field->setObjectName(name);
+    m_field->setAlignment(Qt::AlignRight);
+    m_field->installEventFilter(new FieldKeyFilter(Miscellaneous::FilterDigitKey, m_field, std::move(onEnter)));
+    Twips::place(*m_field, leftTwips, topTwips, 615, 285);
+    m_unit = new QLabel(QStringLiteral("sec"), screen);
+    Twips::place(*m_unit, leftTwips + 720, topTwips, 375, 255);
+}
+
+std::optional<int> PeriodField::milliseconds(int maxMilliseconds) const
+{
+    return Miscellaneous::SecondsToMilliseconds(m_field->text(), maxMilliseconds);
+}
+
+QString PeriodField::refusal(int maxMilliseconds, int keptMilliseconds) const
+{
+    return QStringLiteral("\"%1\" is not a period of 0 to %2 seconds: the period stays %3 s.")
+        .arg(m_field->text())
+        .arg(maxMilliseconds / 1000)
+        .arg(keptMilliseconds / 1000.0);
+}

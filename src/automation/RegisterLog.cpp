@@ -1,0 +1,152 @@
+#include "automation/RegisterLog.h"
+
+#include "adapter/Communication.h"
+#include "app/BusyCursor.h"
+#include "app/Clock.h"
+#include "app/Miscellaneous.h"
+#include "app/PanelState.h"
+#include "app/PeriodicTimer.h"
+#include "app/Twips.h"
+#include "automation/LogFormat.h"
+#include "automation/PeriodField.h"
+#include "panels/BitRow.h"
+#include "panels/ChargeOptionPanel.h"
+#include "panels/ValueRegisterPanel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <utility>
+
+namespace {
+const QString StartCaption = QStringLiteral("Start Log (Read)");
+const QString StopCaption = QStringLiteral("Stop Log (Read)");
+const QString NotAvailable = QStringLiteral("N/A");
+// The log marks Charge Option bit 4 as not in use, whatever the part.
+constexpr int GreyChargeOptionBit = 4;
+} // namespace
+
+RegisterLog::RegisterLog(ChargerPanels panels, Communication &communication, PanelState &state, Clock &clock,
+                         QString workFolder, QWidget *screen)
+    : QObject(screen)
+    , m_panels(panels)
+    , m_communication(communication)
+    , m_state(state)
+    , m_clock(clock)
+    , m_workFolder(std::move(workFolder))
+{
+    m_check = new QCheckBox(StartCaption, screen);
+    m_check->setObjectName(QStringLiteral("chkLogTime"));
+    Twips::place(*m_check, 11520, 6600, 1215, 375);
+    m_period = new PeriodField(QStringLiteral("txtLogTime"), QStringLiteral("5"), 11520, 7080, screen,
+                               [this] { onEnter(); });
+    m_timer = new PeriodicTimer(QStringLiteral("tmrLogTimeOut"), this);
+
+    connect(m_check, &QCheckBox::toggled, this, &RegisterLog::onToggled);
+    connect(m_timer, &PeriodicTimer::timeout, this, &RegisterLog::sample);
+}
+
+void RegisterLog::onToggled(bool on)
+{
+    if (on) {
+        start();
+        return;
+    }
+    m_timer->setEnabled(false);
+    m_check->setText(StartCaption);
+}
+
+bool RegisterLog::append(const QByteArray &line, QString &error) const
+{
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void RegisterLog::start()
+{
+    m_filePath = QDir(m_workFolder).filePath(LogFormat::fileName(m_clock.now()));
+    QString error;
+    if (!append(LogFormat::headerLine(), error)) {
+        // The box stays ticked under its start caption and no samples are taken.
+        emit statusMessage(QStringLiteral("Cannot start the log: %1: %2").arg(m_filePath, error));
+        return;
+    }
+    m_timer->setEnabled(true);
+    m_timer->setInterval(m_intervalMs);
+    m_check->setText(StopCaption);
+    m_check->setToolTip(m_filePath);
+    m_sampleCount = 0;
+    m_lostLines = 0;
+    emit statusMessage(QStringLiteral("Logging to %1").arg(m_filePath));
+}
+
+void RegisterLog::onEnter()
+{
+    m_check->setFocus();
+    const auto milliseconds = m_period->milliseconds(MaxIntervalMs);
+    if (!milliseconds) {
+        emit statusMessage(m_period->refusal(MaxIntervalMs, m_intervalMs));
+        return;
+    }
+    m_intervalMs = qint16(*milliseconds);
+    m_timer->setInterval(m_intervalMs);
+}
+
+QString RegisterLog::readChargeOption()
+{
+    quint8 msb = 0;
+    quint8 lsb = 0;
+    if (m_communication.ReadChargerWord(ChargeOptionPanel::Command, msb, lsb) != 0)
+        return NotAvailable;
+    ChargeOptionPanel &panel = m_panels.chargeOption;
+    panel.hexField().setText(Miscellaneous::ToHex2(msb) + Miscellaneous::ToHex2(lsb));
+    panel.row().setActiveMask(0xFFFF);
+    panel.row().SetRowFromWord(quint16(msb << 8 | lsb));
+    panel.row().setActive(GreyChargeOptionBit, false);
+    return panel.hexField().text();
+}
+
+QString RegisterLog::readValue(ValueRegisterPanel &panel)
+{
+    quint8 msb = 0;
+    quint8 lsb = 0;
+    if (m_communication.ReadChargerWord(panel.definition().command, msb, lsb) != 0)
+        return NotAvailable;
+    const quint16 word = quint16(msb << 8 | lsb);
+    panel.numberField().setText(QString::number(word));
+    panel.row().SetRowFromWord(word);
+    return panel.numberField().text();
+}
+
+void RegisterLog::sample()
+{
+    const BusyCursor busy;
+    m_state.SuppressBitEvents = true;
+    LogFormat::Sample line;
+    line.chargeOption = readChargeOption();
+    line.chargeCurrent = readValue(*m_panels.values[ValueRegisters::ChargeCurrent]);
+    line.chargeVoltage = readValue(*m_panels.values[ValueRegisters::ChargeVoltage]);
+    line.inputCurrent = readValue(*m_panels.values[ValueRegisters::InputCurrent]);
+
+    ++m_sampleCount;
+    if (m_sampleCount == 1)
+        m_startTime = m_clock.now();
+    const QDateTime now = m_clock.now();
+    line.number = m_sampleCount;
+    line.stamp = LogFormat::timeStamp(now.time());
+    line.elapsedSeconds = m_startTime.secsTo(now);
+    QString error;
+    if (!append(LogFormat::sampleLine(line), error)) {
+        ++m_lostLines;
+        emit statusMessage(QStringLiteral("Log sample %1 not written to %2: %3 (%4 lost so far)")
+                               .arg(m_sampleCount)
+                               .arg(m_filePath, error)
+                               .arg(m_lostLines));
+    }
+    m_state.SuppressBitEvents = false;
+}

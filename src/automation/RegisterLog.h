@@ -1,0 +1,66 @@
+#pragma once
+
+#include "automation/ChargerPanels.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class Clock;
+class Communication;
+class PeriodField;
+class PeriodicTimer;
+class QCheckBox;
+class QWidget;
+struct PanelState;
+
+// "Start Log (Read)": while ticked, reads the four charger registers at a
+// fixed period into the panels and appends a line to a log file named after
+// the moment logging started. Each line is written with the file opened and
+// closed again, so the file can be read while logging goes on.
+class RegisterLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxIntervalMs = 32767;
+
+    RegisterLog(ChargerPanels panels, Communication &communication, PanelState &state, Clock &clock,
+                QString workFolder, QWidget *screen);
+
+    qint16 LogIntervalMs() const { return m_intervalMs; }
+    void setLogIntervalMs(qint16 milliseconds) { m_intervalMs = milliseconds; }
+    QString LogFilePath() const { return m_filePath; }
+    qint32 LogSampleCount() const { return m_sampleCount; }
+    QDateTime LogStartTime() const { return m_startTime; }
+    int lostLines() const { return m_lostLines; }
+    QCheckBox &checkBox() const { return *m_check; }
+    PeriodField &periodField() const { return *m_period; }
+    PeriodicTimer &timer() const { return *m_timer; }
+
+signals:
+    void statusMessage(const QString &text);
+
+private:
+    void onToggled(bool on);
+    void start();
+    void onEnter();
+    void sample();
+    QString readChargeOption();
+    QString readValue(ValueRegisterPanel &panel);
+    bool append(const QByteArray &line, QString &error) const;
+
+    ChargerPanels m_panels;
+    Communication &m_communication;
+    PanelState &m_state;
+    Clock &m_clock;
+    QString m_workFolder;
+    qint16 m_intervalMs = 5000;
+    QString m_filePath;
+    qint32 m_sampleCount = 0;
+    QDateTime m_startTime;
+    int m_lostLines = 0;
+    QCheckBox *m_check = nullptr;
+    PeriodField *m_period = nullptr;
+    PeriodicTimer *m_timer = nullptr;
+};

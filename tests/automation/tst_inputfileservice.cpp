@@ -1,0 +1,144 @@
+// "Input by File": what each tick shows and writes for a given input file.
+#include "app/PeriodicTimer.h"
+#include "panels/BitRow.h"
+#include "support/PanelProbe.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+
+using Writes = QList<QPair<int, quint16>>;
+
+namespace {
+void writeInputFile(const AppFixture &app, const QByteArray &content)
+{
+    QFile file(QDir(app.workFolder.path()).filePath("mz5101InputData.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+void tick(AppFixture &app)
+{
+    emit app.find<PeriodicTimer>("tmrDataInput")->timeout();
+}
+
+QString shownWarning(const AppFixture &app, const QString &name)
+{
+    const auto *label = app.find<QLabel>(name);
+    return label->isVisible() ? label->text() : QString();
+}
+} // namespace
+
+class tst_InputFileService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tick_data();
+    void tick();
+    void periodComesFromTheRefreshFieldAtEveryTick();
+};
+
+void tst_InputFileService::tick_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "<missing>": no file
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<QStringList>("fields");   // Charge Option, Charge Current, Charge Voltage, Input Current
+    QTest::addColumn<QStringList>("warnings"); // Charge Current, Charge Voltage, Input Current
+    QTest::addColumn<bool>("complaint");
+
+    const QStringList start{"F902", "0", "0", "4096"};
+    const QStringList none{"", "", ""};
+    QTest::newRow("the example line") << QByteArray("F902,2048,16800,4096\r\n")
+                                      << Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
+                                      << QStringList{"F902", "2048", "16800", "4096"} << none << false;
+    QTest::newRow("lower case") << QByteArray("f902,2048,16800,4096")
+                                << Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
+                                << QStringList{"F902", "2048", "16800", "4096"} << none << false;
+    QTest::newRow("charge option 1") << QByteArray("1,2048,16800,4096")
+                                     << Writes{{0x12, 0x0001}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
+                                     << QStringList{"0001", "2048", "16800", "4096"} << none << false;
+    QTest::newRow("out of range, written all the same")
+        << QByteArray("F902,9000,20000,100")
+        << Writes{{0x12, 0xF902}, {0x14, 0x2328}, {0x15, 0x4E20}, {0x3F, 0x0064}}
+        << QStringList{"F902", "9000", "20000", "100"}
+        << QStringList{"Set to 8.128 A Maxmum", "Set to 19.2 V Maxmum", "Set to  128 mA Minimum"} << false;
+    QTest::newRow("below the minimums") << QByteArray("F902,100,1000,0")
+                                        << Writes{{0x12, 0xF902}, {0x14, 0x0064}, {0x15, 0x03E8}, {0x3F, 0x0000}}
+                                        << QStringList{"F902", "100", "1000", "0"}
+                                        << QStringList{"Set to  128 mA Minimum", "Set to 1.024 V Minimum",
+                                                       "Set to  128 mA Minimum"}
+                                        << false;
+    QTest::newRow("partial file writes what it read and the held values")
+        << QByteArray("3A02,1024") << Writes{{0x12, 0x3A02}, {0x14, 0x0400}, {0x15, 0x0000}, {0x3F, 0x1000}} << start
+        << none << true;
+    QTest::newRow("missing file writes the start values")
+        << QByteArray("<missing>") << Writes{{0x12, 0xF902}, {0x14, 0x0000}, {0x15, 0x0000}, {0x3F, 0x1000}} << start
+        << none << true;
+    QTest::newRow("garbage number stops at its item")
+        << QByteArray("F801,512,volts,4096") << Writes{{0x12, 0xF801}, {0x14, 0x0200}, {0x15, 0x0000}, {0x3F, 0x1000}}
+        << start << none << true;
+    QTest::newRow("above 65535") << QByteArray("F902,2048,70000,4096")
+                                 << Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x0000}, {0x3F, 0x1000}} << start
+                                 << none << true;
+}
+
+void tst_InputFileService::tick()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Writes, writes);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, warnings);
+    QFETCH(bool, complaint);
+
+    AppFixture app;
+    app.start();
+    app.find<QCheckBox>("chkInputFile")->click();
+    if (content != "<missing>")
+        writeInputFile(app, content);
+    tick(app);
+
+    QCOMPARE(PanelProbe::wordWrites(app), writes);
+    const QStringList shown{app.find<QLineEdit>("txtChargeOption")->text(),
+                            app.find<QLineEdit>("txtChargeCurrent")->text(),
+                            app.find<QLineEdit>("txtChargeVoltage")->text(),
+                            app.find<QLineEdit>("txtInputCurrent")->text()};
+    QCOMPARE(shown, fields);
+    const QStringList shownWarnings{shownWarning(app, "lblChargeCurrentOL"), shownWarning(app, "lblChargeVoltageOl"),
+                                    shownWarning(app, "lblInputCurrentOl")};
+    QCOMPARE(shownWarnings, warnings);
+    const QString status = app.form->statusBar()->currentMessage();
+    QCOMPARE(status.contains("mz5101InputData.txt"), complaint);
+    QVERIFY(app.messages.shown.isEmpty());
+    if (!complaint) {
+        // The Charge Option row shows the word with the selected part's grey bits.
+        const BitRow &option = PanelProbe::row(app, "chkChargeOption");
+        QCOMPARE(option.RowValue(), writes.first().second);
+        QCOMPARE(option.colour(2), BitRow::Green == option.colour(2) ? BitRow::Green : BitRow::Red);
+    }
+}
+
+void tst_InputFileService::periodComesFromTheRefreshFieldAtEveryTick()
+{
+    AppFixture app;
+    app.start();
+    auto *timer = app.find<PeriodicTimer>("tmrDataInput");
+    QCOMPARE(timer->interval(), 20);
+    app.find<QCheckBox>("chkInputFile")->click();
+    QVERIFY(timer->isTicking());
+    app.find<QLineEdit>("txtRefreshTime")->setText("3"); // no Enter
+    tick(app);
+    QCOMPARE(timer->interval(), 3000);
+    app.find<QLineEdit>("txtRefreshTime")->setText("99");
+    tick(app);
+    QCOMPARE(timer->interval(), 3000);
+    QVERIFY(app.form->statusBar()->currentMessage().contains("\"99\""));
+    QCOMPARE(app.form->RefreshIntervalMs(), qint16(1000)); // the refresh's own period is not touched
+}
+
+QTEST_MAIN(tst_InputFileService)
+#include "tst_inputfileservice.moc"

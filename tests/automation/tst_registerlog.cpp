@@ -1,0 +1,165 @@
+// "Start Log (Read)": the log file, its lines, and what each sample shows.
+#include "app/PeriodicTimer.h"
+#include "automation/LogFormat.h"
+#include "panels/BitRow.h"
+#include "support/PanelProbe.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+const QDateTime Start(QDate(2024, 1, 31), QTime(9, 30, 5));
+
+QByteArray readLog(const AppFixture &app, const QString &name = "mz5101_20240131093005_log.txt")
+{
+    QFile file(QDir(app.workFolder.path()).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void sample(AppFixture &app, int afterMs = 1000)
+{
+    app.clock.advance(afterMs);
+    emit app.find<PeriodicTimer>("tmrLogTimeOut")->timeout();
+}
+
+QString stamp(const QDateTime &at)
+{
+    return LogFormat::timeStamp(at.time());
+}
+} // namespace
+
+class tst_RegisterLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void startWritesTheHeaderToAFileNamedAfterTheStart();
+    void samplesAreLoggedAndShown();
+    void failedReadLogsNotAvailable();
+    void startingTwiceInOneSecondAppends();
+    void stopAndStartOpensANewFile();
+    void unwritableFolderLosesLinesButGoesOn();
+
+private:
+    std::unique_ptr<AppFixture> m_app;
+};
+
+void tst_RegisterLog::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    m_app->clock.setNow(Start);
+    m_app->clock.setStepPerReading(0);
+    m_app->board.chip().setRegister(0x14, 0x0800);
+    m_app->board.chip().setRegister(0x15, 0x41A0);
+    m_app->start();
+    m_app->clock.setNow(Start);
+}
+
+void tst_RegisterLog::startWritesTheHeaderToAFileNamedAfterTheStart()
+{
+    AppFixture &app = *m_app;
+    auto *check = app.find<QCheckBox>("chkLogTime");
+    QCOMPARE(check->text(), QString("Start Log (Read)"));
+    check->click();
+    QCOMPARE(check->text(), QString("Stop Log (Read)"));
+    QCOMPARE(readLog(app), LogFormat::headerLine());
+    auto *timer = app.find<PeriodicTimer>("tmrLogTimeOut");
+    QVERIFY(timer->isEnabled());
+    QCOMPARE(timer->interval(), 5000);
+    QVERIFY(app.form->statusBar()->currentMessage().contains(app.workFolder.path()));
+    QVERIFY(app.transactions().isEmpty()); // the first sample comes one period later
+    check->click();
+    QCOMPARE(check->text(), QString("Start Log (Read)"));
+    QVERIFY(!timer->isEnabled());
+}
+
+void tst_RegisterLog::samplesAreLoggedAndShown()
+{
+    AppFixture &app = *m_app;
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app);
+    sample(app, 2500);
+
+    const QList<QByteArray> lines = readLog(app).split('\n');
+    QCOMPARE(lines.size(), 4); // header, two samples, nothing after the last CRLF
+    const QDateTime first = Start.addMSecs(1000);
+    QCOMPARE(lines[1] + '\n', LogFormat::sampleLine({1, stamp(first), 0, "F902", "2048", "16800", "4096"}));
+    QCOMPARE(lines[2] + '\n',
+             LogFormat::sampleLine({2, stamp(first.addMSecs(2500)), 2, "F902", "2048", "16800", "4096"}));
+
+    QCOMPARE(app.find<QLineEdit>("txtChargeOption")->text(), QString("F902"));
+    QCOMPARE(app.find<QLineEdit>("txtChargeCurrent")->text(), QString("2048"));
+    QCOMPARE(app.find<QLineEdit>("txtChargeVoltage")->text(), QString("16800"));
+    QCOMPARE(PanelProbe::captions(PanelProbe::row(app, "chkChargeVoltage")), QString("0100000110100000"));
+    const BitRow &option = PanelProbe::row(app, "chkChargeOption");
+    QCOMPARE(option.colour(4), BitRow::Grey);
+    QCOMPARE(option.colour(2), BitRow::Red); // the part's grey bits are green or red after a sample
+    QCOMPARE(PanelProbe::wordReads(app), (QList<int>{0x12, 0x14, 0x15, 0x3F, 0x12, 0x14, 0x15, 0x3F}));
+}
+
+void tst_RegisterLog::failedReadLogsNotAvailable()
+{
+    AppFixture &app = *m_app;
+    app.find<QLineEdit>("txtChargeOption")->setText("1234"); // typed, not written
+    app.find<QCheckBox>("chkLogTime")->click();
+    app.board.chip().failNext(4); // every attempt of the Charge Option read
+    sample(app);
+
+    QStringList fields;
+    for (const QByteArray &field : readLog(app).split('\n').value(1).split(','))
+        fields << QString::fromLatin1(field).trimmed();
+    QCOMPARE(fields.mid(3), (QStringList{"N/A", "2048", "16800", "4096"}));
+    QCOMPARE(app.find<QLineEdit>("txtChargeOption")->text(), QString("1234"));
+    QCOMPARE(app.find<QLineEdit>("txtChargeCurrent")->text(), QString("2048"));
+    QVERIFY(app.messages.shown.isEmpty());
+}
+
+void tst_RegisterLog::startingTwiceInOneSecondAppends()
+{
+    AppFixture &app = *m_app;
+    auto *check = app.find<QCheckBox>("chkLogTime");
+    check->click();
+    check->click();
+    app.clock.advance(300);
+    check->click();
+    QCOMPARE(readLog(app), LogFormat::headerLine() + LogFormat::headerLine());
+}
+
+void tst_RegisterLog::stopAndStartOpensANewFile()
+{
+    AppFixture &app = *m_app;
+    auto *check = app.find<QCheckBox>("chkLogTime");
+    check->click();
+    sample(app);
+    sample(app);
+    check->click();
+    app.clock.advance(5000);
+    check->click();
+    sample(app);
+    const QByteArray second = readLog(app, "mz5101_20240131093012_log.txt");
+    QCOMPARE(second.count("\r\n"), 2);
+    QVERIFY(second.split('\n').value(1).startsWith(" 1 ,"));
+    QCOMPARE(readLog(app).count("\r\n"), 3);
+}
+
+void tst_RegisterLog::unwritableFolderLosesLinesButGoesOn()
+{
+    AppFixture &app = *m_app;
+    app.find<QCheckBox>("chkLogTime")->click();
+    QVERIFY(QFile::remove(QDir(app.workFolder.path()).filePath("mz5101_20240131093005_log.txt")));
+    QVERIFY(QDir(app.workFolder.path()).mkdir("mz5101_20240131093005_log.txt")); // a folder where the file was
+    sample(app);
+    sample(app);
+    QCOMPARE(app.find<QLineEdit>("txtChargeCurrent")->text(), QString("2048")); // still shown
+    QVERIFY(app.find<PeriodicTimer>("tmrLogTimeOut")->isEnabled());
+    QVERIFY(app.form->statusBar()->currentMessage().contains("(2 lost so far)"));
+}
+
+QTEST_MAIN(tst_RegisterLog)
+#include "tst_registerlog.moc"
