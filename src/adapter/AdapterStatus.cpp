@@ -13,6 +13,10 @@ QString AdapterStatus::describe(qint16 status)
     case InvalidArgument: return QStringLiteral("invalid argument");
     case IoError: return QStringLiteral("I/O error");
     case Unplugged: return QStringLiteral("adapter unplugged");
+    case ReservedAddress: return QStringLiteral("reserved I2C address");
+    case AddressInUse: return QStringLiteral("address in use by a kernel driver");
+    case AccessDenied: return QStringLiteral("permission denied");
+    case NotUsbAdapter: return QStringLiteral("not a USB adapter");
     }
     return QStringLiteral("status %1").arg(status);
 }

@@ -1,8 +1,11 @@
 #include "app/AdapterFactory.h"
 
-#include "adapter/NoAdapter.h"
+#include "adapter/KernelI2cSystemCalls.h"
 #include "adapter/SimulatedBoard.h"
+#include "app/IniFile.h"
+#include "app/MessageService.h"
 #include "panels/PartTable.h"
+#include "Version.h"
 
 std::unique_ptr<AdapterControl> AdapterFactory::createSimulation(const CommandLine::Simulation &simulation)
 {
@@ -17,9 +20,38 @@ std::unique_ptr<AdapterControl> AdapterFactory::createSimulation(const CommandLi
     return board;
 }
 
-std::unique_ptr<AdapterControl> AdapterFactory::create(const CommandLine &options)
+LinuxI2cAdapter::Selection AdapterFactory::selectDevice(const QString &devicePath, const SysfsI2cBuses &buses,
+                                                        MessageService &messages)
+{
+    LinuxI2cAdapter::Selection selection{devicePath};
+    const auto number = SysfsI2cBuses::busNumber(devicePath);
+    const auto bus = number ? buses.bus(*number) : std::nullopt;
+    if (bus && !bus->usb) {
+        selection.allowNonUsb = messages.confirm(
+            nullptr,
+            QStringLiteral("%1 (\"%2\") is not a USB adapter: it is a bus of this computer, such as the mainboard's "
+                           "SMBus or a graphics card's, and writing to it can harm the devices on it.\n\n"
+                           "Open %1 anyway?")
+                .arg(devicePath, bus->name),
+            QLatin1String(Version::ApplicationTitle));
+    }
+    return selection;
+}
+
+std::unique_ptr<AdapterControl> AdapterFactory::create(const CommandLine &options, const Environment &environment)
 {
     if (options.simulation)
         return createSimulation(*options.simulation);
-    return std::make_unique<NoAdapter>();
+    // Read with an empty default: the key is written only by the user.
+    const QString testAddress =
+        GetIniSetting(QStringLiteral("system"), I2cAddressMap::TestAddressKey, QString(), environment.settingsFilePath);
+    SysfsI2cBuses buses;
+    LinuxI2cAdapter::Selection selection;
+    if (!options.devicePath.isEmpty())
+        selection = selectDevice(options.devicePath, buses, environment.messages);
+    auto adapter =
+        std::make_unique<LinuxI2cAdapter>(std::make_unique<KernelI2cSystemCalls>(), buses,
+                                          I2cAddressMap(testAddress, environment.settingsFilePath), selection);
+    adapter->setProblemHandler(environment.reportProblem);
+    return adapter;
 }

@@ -1,12 +1,28 @@
 #pragma once
 
 #include "adapter/AdapterControl.h"
+#include "adapter/LinuxI2cAdapter.h"
 #include "app/CommandLine.h"
 
 #include <memory>
 
+class MessageService;
+
 // Builds the adapter back-end that the command line asks for.
 namespace AdapterFactory {
-std::unique_ptr<AdapterControl> create(const CommandLine &options);
+// What the real adapter needs from the program around it.
+struct Environment
+{
+    MessageService &messages;
+    QString settingsFilePath;
+    // Told what went wrong with the adapter and how to fix it.
+    LinuxI2cAdapter::ProblemHandler reportProblem;
+};
+
+std::unique_ptr<AdapterControl> create(const CommandLine &options, const Environment &environment);
 std::unique_ptr<AdapterControl> createSimulation(const CommandLine::Simulation &simulation);
+// --adapter /dev/i2c-N: a bus that is not a USB adapter is opened only when
+// the user agrees; asks once, naming the bus.
+LinuxI2cAdapter::Selection selectDevice(const QString &devicePath, const SysfsI2cBuses &buses,
+                                        MessageService &messages);
 } // namespace AdapterFactory

@@ -11,6 +11,9 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QStatusBar>
 #include <QTextStream>
 #include <memory>
 
@@ -43,15 +46,25 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
 
-    std::unique_ptr<AdapterControl> adapter = AdapterFactory::create(*options);
+    QtMessageService messages;
+    // Adapter problems go to the terminal and, once the window exists, to its status bar.
+    QPointer<Form2> window;
+    const auto reportProblem = [&err, &window](const QString &text) {
+        err << "mz510x-evsw: " << text << "\n";
+        err.flush();
+        if (window)
+            window->statusBar()->showMessage(text);
+    };
+    const QString settingsFile = QDir(WorkFolder::settingsFolder()).filePath(QStringLiteral("mz510xEV.ini"));
+    std::unique_ptr<AdapterControl> adapter = AdapterFactory::create(*options, {messages, settingsFile, reportProblem});
     if (options->simulation)
         out << "mz510x-evsw: running on the simulated board (" << options->simulation->part << ")\n";
     std::unique_ptr<BusTrace> trace;
     if (!options->busTraceFile.isEmpty()) {
         trace = std::make_unique<BusTrace>(*adapter, options->busTraceFile);
         if (!trace->isOpen()) {
-            err << "mz510x-evsw: cannot write the bus trace " << options->busTraceFile << ": "
-                << trace->errorString() << "\n";
+            err << "mz510x-evsw: cannot write the bus trace " << options->busTraceFile << ": " << trace->errorString()
+                << "\n";
             return 1;
         }
     }
@@ -60,13 +73,13 @@ int main(int argc, char *argv[])
     BusState bus;
     frmUSB usb(trace ? trace->adapter() : *adapter, bus);
     Communication communication(usb, bus);
-    QtMessageService messages;
     SystemClock clock;
-    const QString workFolder = WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(),
-                                                   WorkFolder::userDataFolder());
+    const QString workFolder =
+        WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
-    Form2 form({usb, communication, bus, messages, clock, WorkFolder::settingsFolder(), workFolder,
-                options->engineering});
+    Form2 form(
+        {usb, communication, bus, messages, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
+    window = &form;
     form.load();
     form.show();
     return QApplication::exec();

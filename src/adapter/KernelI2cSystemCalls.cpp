@@ -1,0 +1,83 @@
+#include "adapter/KernelI2cSystemCalls.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/i2c-dev.h>
+#include <linux/i2c.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <vector>
+
+#ifdef MZ_HAVE_LIBI2C
+// The library's header declares C functions without a C++ guard.
+extern "C" {
+#include <i2c/smbus.h>
+}
+#endif
+
+namespace {
+int result(int value)
+{
+    return value < 0 ? -errno : value;
+}
+} // namespace
+
+int KernelI2cSystemCalls::open(const QString &devicePath)
+{
+    return result(::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_CLOEXEC));
+}
+
+void KernelI2cSystemCalls::close(int fd)
+{
+    ::close(fd);
+}
+
+int KernelI2cSystemCalls::functions(int fd, quint64 &functions)
+{
+    unsigned long bits = 0;
+    const int status = result(::ioctl(fd, I2C_FUNCS, &bits));
+    functions = bits;
+    return status;
+}
+
+int KernelI2cSystemCalls::setAddress(int fd, quint8 address)
+{
+    // Never I2C_SLAVE_FORCE: an address that a kernel driver owns stays its own.
+    return result(::ioctl(fd, I2C_SLAVE, static_cast<unsigned long>(address)));
+}
+
+int KernelI2cSystemCalls::transfer(int fd, QList<Message> &messages)
+{
+    std::vector<i2c_msg> kernelMessages;
+    kernelMessages.reserve(size_t(messages.size()));
+    for (Message &message : messages) {
+        kernelMessages.push_back({message.address, message.flags, quint16(message.data.size()),
+                                  reinterpret_cast<__u8 *>(message.data.data())});
+    }
+    i2c_rdwr_ioctl_data request{kernelMessages.data(), __u32(kernelMessages.size())};
+    return result(::ioctl(fd, I2C_RDWR, &request));
+}
+
+#ifdef MZ_HAVE_LIBI2C
+// libi2c hands back the kernel's negative errno itself.
+int KernelI2cSystemCalls::smbusReadWord(int fd, quint8 command)
+{
+    return i2c_smbus_read_word_data(fd, command);
+}
+
+int KernelI2cSystemCalls::smbusWriteWord(int fd, quint8 command, quint16 word)
+{
+    return i2c_smbus_write_word_data(fd, command, word);
+}
+#else
+int KernelI2cSystemCalls::smbusReadWord(int, quint8)
+{
+    return -EOPNOTSUPP;
+}
+
+int KernelI2cSystemCalls::smbusWriteWord(int, quint8, quint16)
+{
+    return -EOPNOTSUPP;
+}
+#endif
