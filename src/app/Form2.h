@@ -13,7 +13,6 @@ class Clock;
 class Communication;
 class IdentificationPanel;
 class MessageService;
-class PartSelector;
 class PeriodicTimer;
 class ValueRegisterPanel;
 class QLabel;
@@ -99,7 +98,6 @@ private:
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};
     IdentificationPanel *m_identification = nullptr;
-    PartSelector *m_partSelector = nullptr;
     PeriodicTimer *tmrChargerTimeOut = nullptr;
     PeriodicTimer *tmrLogTimeOut = nullptr;
     PeriodicTimer *tmrDataInput = nullptr;
