@@ -7,11 +7,17 @@
 #include "app/Miscellaneous.h"
 #include "app/PeriodicTimer.h"
 #include "app/Twips.h"
+#include "panels/ChargeOptionPanel.h"
+#include "panels/IdentificationPanel.h"
+#include "panels/PartSelector.h"
+#include "panels/PartTable.h"
+#include "panels/ValueRegisterPanel.h"
 #include "Version.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -95,6 +101,41 @@ void Form2::buildScreens()
     picTestMode = new QWidget(central);
     picTestMode->setObjectName(QStringLiteral("picTestMode"));
     picTestMode->hide();
+    buildApplicationScreen();
+}
+
+void Form2::buildApplicationScreen()
+{
+    // The controls are laid out in twips for an 8-point font.
+    QFont font = picApplication->font();
+    font.setPointSize(8);
+    picApplication->setFont(font);
+    m_chargeOption = new ChargeOptionPanel(
+        m_services.communication, m_panelState, m_services.messages, [this] { ChangePartNumber(); }, picApplication);
+    connect(m_chargeOption, &RegisterFrame::statusMessage, this, &Form2::showStatus);
+    for (int i = 0; i < ValueRegisters::Count; ++i) {
+        m_valuePanels[i] = new ValueRegisterPanel(ValueRegisters::table()[i], m_services.communication, m_panelState,
+                                                  m_services.messages, picApplication);
+        connect(m_valuePanels[i], &RegisterFrame::statusMessage, this, &Form2::showStatus);
+    }
+    m_identification = new IdentificationPanel(m_services.communication, m_services.messages, picApplication);
+    connect(new PartSelector(picApplication), &PartSelector::partChosen, this, &Form2::choosePart);
+}
+
+void Form2::choosePart(int index)
+{
+    m_panelState.SelectedPart = qint16(index);
+    ChangePartNumber();
+}
+
+void Form2::ChangePartNumber()
+{
+    if (m_panelState.SelectedPart < 0 || m_panelState.SelectedPart >= PartTable::PartCount)
+        return;
+    const PartTable::Part &part = PartTable::parts()[m_panelState.SelectedPart];
+    m_chargeOption->applyPart(part);
+    m_valuePanels[ValueRegisters::InputCurrent]->setTitle(QString::fromLatin1(part.dpmCaption));
+    m_identification->showExpectedDevice(QString::fromLatin1(part.partNumberCaption));
 }
 
 QString Form2::settingsFilePath() const
@@ -153,11 +194,26 @@ void Form2::load()
     for (PeriodicTimer *timer : {tmrChargerTimeOut, tmrLogTimeOut, tmrDataInput})
         timer->setEnabled(false);
 
-    m_adapterLabel->setText(opened ? QStringLiteral("Adapter: %1    Work folder: %2")
-                                         .arg(m_services.usb.adapterName(), m_services.workFolder)
-                                   : QStringLiteral("No adapter open    Work folder: %1").arg(m_services.workFolder));
+    m_adapterLabel->setText(
+        opened
+            ? QStringLiteral("Adapter: %1    Work folder: %2").arg(m_services.usb.adapterName(), m_services.workFolder)
+            : QStringLiteral("No adapter open    Work folder: %1").arg(m_services.workFolder));
+    paintBackground();
     adjustSize();
     Miscellaneous::CenterForm(*this);
+}
+
+void Form2::paintBackground()
+{
+    QImageReader reader(QStringLiteral(":/pictures/background.svg"));
+    reader.setScaledSize(centralWidget()->size());
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return;
+    QPalette palette = centralWidget()->palette();
+    palette.setBrush(QPalette::Window, QBrush(picture));
+    centralWidget()->setPalette(palette);
+    centralWidget()->setAutoFillBackground(true);
 }
 
 void Form2::closeEvent(QCloseEvent *event)

@@ -2,13 +2,19 @@
 
 #include "app/PanelState.h"
 
+#include "panels/ValueRegisterTable.h"
+
 #include <QMainWindow>
 #include <QString>
+#include <array>
 
+class ChargeOptionPanel;
 class Clock;
 class Communication;
+class IdentificationPanel;
 class MessageService;
 class PeriodicTimer;
+class ValueRegisterPanel;
 class QLabel;
 class QMenu;
 class frmUSB;
@@ -52,12 +58,24 @@ public:
     qint16 LogIntervalMs() const { return m_logIntervalMs; }
     PanelState &panelState() { return m_panelState; }
 
+    // Dresses the window for panelState().SelectedPart: Charge Option tool tips
+    // and grey bits, the register 0x3F frame caption, the expected device ID.
+    void ChangePartNumber();
+
+    // The register panels of the application screen, for the timed services.
+    ChargeOptionPanel &chargeOptionPanel() { return *m_chargeOption; }
+    ValueRegisterPanel &valueRegisterPanel(ValueRegisters::Index index) { return *m_valuePanels[index]; }
+    IdentificationPanel &identificationPanel() { return *m_identification; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
     void buildScreens();
+    void buildApplicationScreen();
+    void choosePart(int index);
+    void paintBackground();
     void readPeriodSetting(const QString &key, const QString &defaultText, qint16 &milliseconds);
     void showStatus(const QString &text);
     void shutdown();
@@ -77,6 +95,9 @@ private:
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
     QLabel *m_adapterLabel = nullptr;
+    ChargeOptionPanel *m_chargeOption = nullptr;
+    std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};
+    IdentificationPanel *m_identification = nullptr;
     PeriodicTimer *tmrChargerTimeOut = nullptr;
     PeriodicTimer *tmrLogTimeOut = nullptr;
     PeriodicTimer *tmrDataInput = nullptr;

@@ -1,0 +1,100 @@
+#include "panels/BitRow.h"
+
+#include "app/PanelState.h"
+#include "app/Twips.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+// The colours of the original &H00BBGGRR& notation, turned into RGB.
+const QColor BitRow::Green{0x80, 0xFF, 0x80};
+const QColor BitRow::Red{0xFF, 0x80, 0x80};
+const QColor BitRow::Grey{0xC0, 0xC0, 0xC0};
+
+BitRow::BitRow(const QString &name, PanelState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+{
+    setObjectName(name);
+    for (int bit = 0; bit < RowBits::BitCount; ++bit) {
+        auto *toggle = new QPushButton(this);
+        toggle->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
+        toggle->setCheckable(true);
+        toggle->setFocusPolicy(Qt::TabFocus);
+        Twips::place(*toggle, (15 - bit) * TogglePitchTwips, 0, ToggleSizeTwips, ToggleSizeTwips);
+        connect(toggle, &QPushButton::clicked, this, [this, bit] { onToggleClicked(bit); });
+        m_toggles[bit] = toggle;
+        paint(bit);
+    }
+}
+
+void BitRow::setActive(int bit, bool active)
+{
+    m_activeMask = active ? quint16(m_activeMask | (1u << bit)) : quint16(m_activeMask & ~(1u << bit));
+    paint(bit);
+}
+
+void BitRow::setActiveMask(quint16 mask)
+{
+    for (int bit = 0; bit < RowBits::BitCount; ++bit)
+        setActive(bit, RowBits::bitOf(mask, bit));
+}
+
+void BitRow::setBitToolTip(int bit, const QString &text)
+{
+    m_toggles[bit]->setToolTip(text);
+}
+
+void BitRow::SetRowFromWord(quint16 word)
+{
+    for (int bit = 0; bit < RowBits::BitCount; ++bit) {
+        m_toggles[bit]->setChecked(RowBits::bitOf(word, bit));
+        paint(bit);
+    }
+}
+
+void BitRow::SetRowFromNumber(qint64 number)
+{
+    SetRowFromWord(RowBits::wordFromNumber(number));
+}
+
+quint16 BitRow::RowValue() const
+{
+    quint16 word = 0;
+    for (int bit = 0; bit < RowBits::BitCount; ++bit) {
+        if (m_toggles[bit]->isChecked())
+            word |= quint16(1u << bit);
+    }
+    return word;
+}
+
+RowBits::WordBytes BitRow::RowBytes() const
+{
+    return RowBits::bytesOf(RowValue());
+}
+
+void BitRow::onToggleClicked(int bit)
+{
+    if (m_state.SuppressBitEvents)
+        return;
+    // A timer tick waiting to run may rewrite the row before it is summed.
+    QCoreApplication::processEvents();
+    paint(bit);
+    emit bitClicked(bit);
+}
+
+void BitRow::paint(int bit)
+{
+    QPushButton *toggle = m_toggles[bit];
+    const bool on = toggle->isChecked();
+    toggle->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
+    const QColor colour = !isActive(bit) ? Grey : on ? Green : Red;
+    if (colour == m_colours[bit])
+        return;
+    m_colours[bit] = colour;
+    // A style sheet, not the palette: every widget style honours it.
+    toggle->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #707070; }"
+                                         "QPushButton:checked { border: 2px inset #505050; }"
+                                         "QPushButton:focus { border-color: #2040C0; }")
+                              .arg(colour.name()));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "panels/RowBits.h"
+
+#include <QColor>
+#include <QWidget>
+#include <array>
+
+class QPushButton;
+struct PanelState;
+
+// Sixteen toggle buttons showing a register word, bit 15 leftmost. A set bit
+// reads "1" and a clear one "0"; an active bit is green when set and red when
+// clear, an inactive bit (one the chip or part does not use) stays grey but
+// still counts in the value. Each toggle is named "<row>_<bit>".
+class BitRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static const QColor Green;
+    static const QColor Red;
+    static const QColor Grey;
+
+    // Toggle geometry in twips: square toggles, one every 480.
+    static constexpr int ToggleSizeTwips = 495;
+    static constexpr int TogglePitchTwips = 480;
+    static constexpr int WidthTwips = TogglePitchTwips * 15 + ToggleSizeTwips;
+
+    BitRow(const QString &name, PanelState &state, QWidget *parent);
+
+    QPushButton *toggle(int bit) const { return m_toggles[bit]; }
+
+    void setActive(int bit, bool active);
+    void setActiveMask(quint16 mask);
+    bool isActive(int bit) const { return RowBits::bitOf(m_activeMask, bit); }
+    void setBitToolTip(int bit, const QString &text);
+    // The back colour a toggle shows.
+    QColor colour(int bit) const { return m_colours[bit]; }
+
+    void SetRowFromWord(quint16 word);
+    void SetRowFromNumber(qint64 number);
+    quint16 RowValue() const;
+    RowBits::WordBytes RowBytes() const;
+
+signals:
+    // The user flipped a toggle and the row has repainted it; not emitted
+    // while the panel state suppresses bit events.
+    void bitClicked(int bit);
+
+private:
+    void onToggleClicked(int bit);
+    void paint(int bit);
+
+    PanelState &m_state;
+    std::array<QPushButton *, RowBits::BitCount> m_toggles{};
+    std::array<QColor, RowBits::BitCount> m_colours{};
+    quint16 m_activeMask = 0xFFFF;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+// Passes each typed character of a text field through a key filter of
+// Miscellaneous (FilterDigitKey, FilterHexKey) and drops the ones it refuses,
+// Enter included. Keys that type nothing (arrows, Delete) and shortcuts with
+// Ctrl (copy, paste, undo) are left to the field.
+class FieldKeyFilter : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Filter = int (*)(int key);
+
+    FieldKeyFilter(Filter filter, QObject *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Filter m_filter;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "panels/RowBits.h"
+
+#include <QGroupBox>
+#include <array>
+
+class Communication;
+class MessageService;
+class QLabel;
+
+// The Manufacturer ID (0xFE) and Device ID (0xFF) of the chip, each as a row
+// of sixteen coloured bit labels and as four hexadecimal digits, beside the
+// values the selected part should answer with. The user compares them by eye.
+class IdentificationPanel : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint8 ManufacturerIdCommand = 0xFE;
+    static constexpr quint8 DeviceIdCommand = 0xFF;
+
+    IdentificationPanel(Communication &communication, MessageService &messages, QWidget *parent);
+
+    // The expected device ID of the selected part.
+    void showExpectedDevice(const QString &caption);
+
+    void read();
+
+private:
+    using LabelRow = std::array<QLabel *, RowBits::BitCount>;
+
+    LabelRow makeRow(const QString &name, int topTwips);
+    static void showWord(quint16 word, QLabel &value, const LabelRow &row);
+
+    Communication &m_communication;
+    MessageService &m_messages;
+    LabelRow m_manufacturerBits{};
+    LabelRow m_deviceBits{};
+    QLabel *m_manufacturerValue = nullptr;
+    QLabel *m_deviceValue = nullptr;
+    QLabel *m_partNumber = nullptr;
+};

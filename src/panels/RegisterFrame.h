@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QGroupBox>
+
+class BitRow;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct PanelState;
+
+// The frame that every charger register of the application screen shares: a
+// bit row, a number field with its unit label, and Read and Write buttons, at
+// the same places in each frame. The panels built on it add the flows.
+class RegisterFrame : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    static constexpr int WidthTwips = 11295;
+    static constexpr int HeightTwips = 1215;
+    static constexpr int LeftTwips = 120;
+
+    struct Names
+    {
+        QString frame;
+        QString row;
+        QString field;
+        QString read;
+        QString write;
+    };
+
+    BitRow &row() { return *m_row; }
+    const BitRow &row() const { return *m_row; }
+
+signals:
+    // Something the user should read in the status bar.
+    void statusMessage(const QString &text);
+
+protected:
+    using KeyFilter = int (*)(int key);
+
+    RegisterFrame(const Names &names, const QString &caption, const QString &unit, int maxLength, KeyFilter filter,
+                  PanelState &state, QWidget *parent);
+
+    QLineEdit &field() const { return *m_field; }
+    QPushButton &readButton() const { return *m_read; }
+    QPushButton &writeButton() const { return *m_write; }
+    // Write sends nothing for a field that is not a number: beep and say why.
+    void refuse(const QString &why);
+
+private:
+    BitRow *m_row = nullptr;
+    QLineEdit *m_field = nullptr;
+    QPushButton *m_read = nullptr;
+    QPushButton *m_write = nullptr;
+};

@@ -1,0 +1,112 @@
+// The bit row widget: captions, colours, clicks and the suppression of clicks.
+#include "app/PanelState.h"
+#include "panels/BitRow.h"
+#include "support/PanelProbe.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_BitRow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setFromNumber_data();
+    void setFromNumber();
+    void click_data();
+    void click();
+    void clickWhileSuppressedDoesNothing();
+    void namesAndOrder();
+};
+
+namespace {
+// A row like Charge Current's: bits 6 to 12 active.
+struct RowFixture
+{
+    PanelState state;
+    QWidget parent;
+    BitRow row{QStringLiteral("chkTest"), state, &parent};
+    RowFixture() { row.setActiveMask(0x1FC0); }
+};
+} // namespace
+
+void tst_BitRow::setFromNumber_data()
+{
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("captions");
+    QTest::newRow("0") << qint64(0) << "0000000000000000";
+    QTest::newRow("100") << qint64(100) << "0000000001100100";
+    QTest::newRow("65535") << qint64(65535) << "1111111111111111";
+    QTest::newRow("65536") << qint64(65536) << "1111111111111111";
+    QTest::newRow("99999") << qint64(99999) << "1111111111111111";
+}
+
+void tst_BitRow::setFromNumber()
+{
+    QFETCH(qint64, number);
+    QFETCH(QString, captions);
+    RowFixture f;
+    f.row.SetRowFromNumber(number);
+    QCOMPARE(PanelProbe::captions(f.row), captions);
+    const quint16 value = f.row.RowValue();
+    QCOMPARE(value, RowBits::wordFromNumber(number));
+    QCOMPARE(f.row.RowBytes().msb * 256 + f.row.RowBytes().lsb, int(value));
+    for (int bit = 0; bit < 16; ++bit) {
+        const bool on = RowBits::bitOf(value, bit);
+        QCOMPARE(f.row.toggle(bit)->isChecked(), on);
+        const QColor expected = !f.row.isActive(bit) ? BitRow::Grey : on ? BitRow::Green : BitRow::Red;
+        QCOMPARE(f.row.colour(bit), expected);
+    }
+}
+
+void tst_BitRow::click_data()
+{
+    QTest::addColumn<int>("bit");
+    QTest::addColumn<QColor>("onColour");
+    QTest::addColumn<QColor>("offColour");
+    QTest::newRow("active bit 9") << 9 << BitRow::Green << BitRow::Red;
+    QTest::newRow("inactive bit 2") << 2 << BitRow::Grey << BitRow::Grey;
+}
+
+void tst_BitRow::click()
+{
+    QFETCH(int, bit);
+    QFETCH(QColor, onColour);
+    QFETCH(QColor, offColour);
+    RowFixture f;
+    QSignalSpy clicked(&f.row, &BitRow::bitClicked);
+    QTest::mouseClick(f.row.toggle(bit), Qt::LeftButton);
+    QCOMPARE(f.row.RowValue(), quint16(1u << bit));
+    QCOMPARE(f.row.toggle(bit)->text(), QString("1"));
+    QCOMPARE(f.row.colour(bit), onColour);
+    QTest::mouseClick(f.row.toggle(bit), Qt::LeftButton);
+    QCOMPARE(f.row.RowValue(), quint16(0));
+    QCOMPARE(f.row.toggle(bit)->text(), QString("0"));
+    QCOMPARE(f.row.colour(bit), offColour);
+    QCOMPARE(clicked.size(), 2);
+    QCOMPARE(clicked.at(0).at(0).toInt(), bit);
+}
+
+void tst_BitRow::clickWhileSuppressedDoesNothing()
+{
+    RowFixture f;
+    QSignalSpy clicked(&f.row, &BitRow::bitClicked);
+    f.state.SuppressBitEvents = true;
+    f.row.toggle(9)->click();
+    QCOMPARE(clicked.size(), 0);
+    QCOMPARE(f.row.toggle(9)->text(), QString("0"));
+    QCOMPARE(f.row.colour(9), BitRow::Red);
+}
+
+void tst_BitRow::namesAndOrder()
+{
+    RowFixture f;
+    QCOMPARE(f.row.objectName(), QString("chkTest"));
+    QCOMPARE(f.row.toggle(9)->objectName(), QString("chkTest_9"));
+    QVERIFY(f.row.toggle(15)->x() < f.row.toggle(14)->x());
+    QVERIFY(f.row.toggle(1)->x() < f.row.toggle(0)->x());
+}
+
+QTEST_MAIN(tst_BitRow)
+#include "tst_bitrow.moc"
