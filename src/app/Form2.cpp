@@ -1,6 +1,5 @@
 #include "app/Form2.h"
 
-#include "Version.h"
 #include "adapter/BusState.h"
 #include "adapter/frmUSB.h"
 #include "app/IniFile.h"
@@ -17,6 +16,7 @@
 #include "panels/PartSelector.h"
 #include "panels/PartTable.h"
 #include "panels/ValueRegisterPanel.h"
+#include "Version.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -120,8 +120,7 @@ void Form2::buildApplicationScreen()
         connect(m_valuePanels[i], &RegisterFrame::statusMessage, this, &Form2::showStatus);
     }
     m_identification = new IdentificationPanel(m_services.communication, m_services.messages, picApplication);
-    m_partSelector = new PartSelector(picApplication);
-    connect(m_partSelector, &PartSelector::partChosen, this, &Form2::choosePart);
+    connect(new PartSelector(picApplication), &PartSelector::partChosen, this, &Form2::choosePart);
     buildTimedServices();
 }
 
@@ -166,6 +165,8 @@ void Form2::choosePart(int index)
 
 void Form2::ChangePartNumber()
 {
+    if (m_panelState.SelectedPart < 0 || m_panelState.SelectedPart >= PartTable::PartCount)
+        return;
     const PartTable::Part &part = PartTable::parts()[m_panelState.SelectedPart];
     m_chargeOption->applyPart(part);
     m_valuePanels[ValueRegisters::InputCurrent]->setTitle(QString::fromLatin1(part.dpmCaption));
@@ -204,8 +205,7 @@ void Form2::load()
 
     const bool opened = m_services.usb.OpenFirstFreeDevice();
     if (!opened) {
-        m_services.messages.message(nullptr,
-                                    QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
+        m_services.messages.message(nullptr, QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
                                     ApplicationTitle);
     }
     Miscellaneous::WaitSeconds(1.0, m_services.clock);

@@ -13,7 +13,6 @@ class Clock;
 class Communication;
 class IdentificationPanel;
 class MessageService;
-class PartSelector;
 class InputFileService;
 class PeriodicTimer;
 class ValueRegisterPanel;
@@ -102,7 +101,6 @@ private:
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};
     IdentificationPanel *m_identification = nullptr;
-    PartSelector *m_partSelector = nullptr;
     RefreshService *m_refresh = nullptr;
     RegisterLog *m_log = nullptr;
     InputFileService *m_inputFile = nullptr;

@@ -2,11 +2,11 @@
 
 #include "adapter/Communication.h"
 #include "app/BusyCursor.h"
-#include "app/MessageService.h"
 #include "app/Miscellaneous.h"
 #include "app/PanelState.h"
 #include "app/Twips.h"
 #include "panels/BitRow.h"
+#include "panels/RegisterRead.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,8 +53,7 @@ void ChargeOptionPanel::showWord(quint16 word)
 
 void ChargeOptionPanel::onBitClicked()
 {
-    const auto bytes = row().RowBytes();
-    field().setText(Miscellaneous::ToHex2(bytes.msb) + Miscellaneous::ToHex2(bytes.lsb));
+    field().setText(RowBits::hexOf(row().RowValue()));
     m_changePartNumber();
 }
 
@@ -62,13 +61,9 @@ void ChargeOptionPanel::ReadChargeOption()
 {
     BusyCursor busy;
     m_state.SuppressBitEvents = true;
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    if (m_communication.ReadChargerWord(Command, msb, lsb) != 0) {
-        m_messages.message(window(), QStringLiteral("Read ERROR"), QStringLiteral("mz510x"));
-    } else {
-        field().setText(Miscellaneous::ToHex2(msb) + Miscellaneous::ToHex2(lsb));
-        showWord(quint16(msb * 256 + lsb));
+    if (const auto word = readRegisterWord(m_communication, m_messages, window(), Command)) {
+        field().setText(RowBits::hexOf(*word));
+        showWord(*word);
     }
     m_state.SuppressBitEvents = false;
 }

@@ -1,13 +1,11 @@
 #include "panels/IdentificationPanel.h"
 
-#include "adapter/Communication.h"
 #include "app/BusyCursor.h"
-#include "app/MessageService.h"
-#include "app/Miscellaneous.h"
 #include "app/Twips.h"
 #include "panels/BitRow.h"
 #include "panels/PartTable.h"
 #include "panels/RegisterFrame.h"
+#include "panels/RegisterRead.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -99,7 +97,7 @@ void IdentificationPanel::showExpectedDevice(const QString &caption)
 
 void IdentificationPanel::showWord(quint16 word, QLabel &value, const LabelRow &row)
 {
-    value.setText(Miscellaneous::ToHex2(word >> 8) + Miscellaneous::ToHex2(word & 0xFF));
+    value.setText(RowBits::hexOf(word));
     for (int bit = 0; bit < RowBits::BitCount; ++bit) {
         const bool on = RowBits::bitOf(word, bit);
         // The leading blanks push the digit onto the second line of the
@@ -112,16 +110,10 @@ void IdentificationPanel::showWord(quint16 word, QLabel &value, const LabelRow &
 void IdentificationPanel::read()
 {
     BusyCursor busy;
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    if (m_communication.ReadChargerWord(ManufacturerIdCommand, msb, lsb) != 0) {
-        m_messages.message(window(), QStringLiteral("Read ERROR"), QStringLiteral("mz510x"));
+    const auto manufacturer = readRegisterWord(m_communication, m_messages, window(), ManufacturerIdCommand);
+    if (!manufacturer)
         return;
-    }
-    showWord(quint16(msb * 256 + lsb), *m_manufacturerValue, m_manufacturerBits);
-    if (m_communication.ReadChargerWord(DeviceIdCommand, msb, lsb) != 0) {
-        m_messages.message(window(), QStringLiteral("Read ERROR"), QStringLiteral("mz510x"));
-        return;
-    }
-    showWord(quint16(msb * 256 + lsb), *m_deviceValue, m_deviceBits);
+    showWord(*manufacturer, *m_manufacturerValue, m_manufacturerBits);
+    if (const auto device = readRegisterWord(m_communication, m_messages, window(), DeviceIdCommand))
+        showWord(*device, *m_deviceValue, m_deviceBits);
 }

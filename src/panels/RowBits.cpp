@@ -1,5 +1,7 @@
 #include "panels/RowBits.h"
 
+#include "app/Miscellaneous.h"
+
 #include <algorithm>
 
 quint16 RowBits::wordFromNumber(qint64 number)
@@ -36,6 +38,12 @@ std::optional<int> RowBits::parseDecimalField(const QString &text)
     if (text.isEmpty() || text.size() > 9 || !allOf(text, isDecimalDigit))
         return std::nullopt;
     return text.toInt();
+}
+
+QString RowBits::hexOf(quint16 word)
+{
+    const WordBytes bytes = bytesOf(word);
+    return Miscellaneous::ToHex2(bytes.msb) + Miscellaneous::ToHex2(bytes.lsb);
 }
 
 QString RowBits::padHexField(const QString &text)

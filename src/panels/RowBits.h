@@ -31,6 +31,9 @@ WordBytes bytesOf(quint16 word);
 // the key filter allows); pasted text can be anything else.
 std::optional<int> parseDecimalField(const QString &text);
 
+// A word as the four upper-case hexadecimal digits that fields and labels show.
+QString hexOf(quint16 word);
+
 // A hex field padded with leading zeros to four characters, the way Write
 // leaves it; the text as it is when it has four or more.
 QString padHexField(const QString &text);

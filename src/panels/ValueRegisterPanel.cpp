@@ -2,11 +2,11 @@
 
 #include "adapter/Communication.h"
 #include "app/BusyCursor.h"
-#include "app/MessageService.h"
 #include "app/Miscellaneous.h"
 #include "app/PanelState.h"
 #include "app/Twips.h"
 #include "panels/BitRow.h"
+#include "panels/RegisterRead.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -65,14 +65,9 @@ void ValueRegisterPanel::read()
 {
     BusyCursor busy;
     m_state.SuppressBitEvents = true;
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    if (m_communication.ReadChargerWord(m_register.command, msb, lsb) != 0) {
-        m_messages.message(window(), QStringLiteral("Read ERROR"), QStringLiteral("mz510x"));
-    } else {
-        const quint16 word = quint16(msb * 256 + lsb);
-        field().setText(QString::number(word));
-        row().SetRowFromWord(word);
+    if (const auto word = readRegisterWord(m_communication, m_messages, window(), m_register.command)) {
+        field().setText(QString::number(*word));
+        row().SetRowFromWord(*word);
         if (!m_register.failedReadHidesWarning)
             m_warning->hide();
     }
