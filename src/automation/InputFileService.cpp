@@ -4,6 +4,7 @@
 #include "app/Miscellaneous.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
+#include "app/FontFit.h"
 #include "app/Twips.h"
 #include "panels/BitRow.h"
 #include "panels/ChargeOptionPanel.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QStringList>
 #include <utility>
 
 InputFileService::InputFileService(ChargerPanels panels, Communication &communication, PanelState &state,
@@ -31,6 +33,7 @@ InputFileService::InputFileService(ChargerPanels panels, Communication &communic
     m_check->setObjectName(QStringLiteral("chkInputFile"));
     m_check->setToolTip(m_filePath);
     Twips::place(*m_check, 11520, 7560, 1215, 255);
+    FontFit::shrinkToWidth(*m_check);
     m_timer = new PeriodicTimer(QStringLiteral("tmrDataInput"), this);
     m_timer->setInterval(FirstTickMs);
 
@@ -50,34 +53,37 @@ void InputFileService::onToggled(bool on)
     m_timer->setEnabled(on);
 }
 
-void InputFileService::takePeriod()
+QString InputFileService::takePeriod()
 {
     const auto milliseconds = Miscellaneous::SecondsToMilliseconds(m_periodField.text(), MaxIntervalMs);
     if (!milliseconds) {
-        emit statusMessage(QStringLiteral("Input by File: \"%1\" in Refresh Time is not a period of 0 to %2 seconds: "
-                                          "the period stays %3 s.")
-                               .arg(m_periodField.text())
-                               .arg(MaxIntervalMs / 1000)
-                               .arg(m_timer->interval() / 1000.0));
-        return;
+        return QStringLiteral("\"%1\" in Refresh Time is not a period of 0 to %2 seconds: the period stays %3 s.")
+            .arg(m_periodField.text())
+            .arg(MaxIntervalMs / 1000)
+            .arg(m_timer->interval() / 1000.0);
     }
     m_timer->setInterval(*milliseconds);
+    return QString();
+}
+
+QString InputFileService::readFile()
+{
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1: %2").arg(m_filePath, file.errorString());
+    const InputFile::ReadResult read = InputFile::read(file.readAll(), m_values);
+    return read.complete() ? QString() : QStringLiteral("%1 %2").arg(m_filePath, read.problem);
 }
 
 void InputFileService::tick()
 {
-    takePeriod();
-
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        emit statusMessage(QStringLiteral("Input by File: cannot read %1: %2").arg(m_filePath, file.errorString()));
-        writeHeldValues();
-        return;
-    }
-    const InputFile::ReadResult read = InputFile::read(file.readAll(), m_values);
-    file.close();
-    if (!read.complete()) {
-        emit statusMessage(QStringLiteral("Input by File: %1 %2").arg(m_filePath, read.problem));
+    const QString periodProblem = takePeriod();
+    const QString fileProblem = readFile();
+    QStringList problems{periodProblem, fileProblem};
+    problems.removeAll(QString());
+    if (!problems.isEmpty())
+        emit statusMessage(QStringLiteral("Input by File: ") + problems.join(QStringLiteral("; ")));
+    if (!fileProblem.isEmpty()) {
         writeHeldValues();
         return;
     }

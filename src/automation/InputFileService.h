@@ -44,7 +44,9 @@ signals:
 private:
     void onToggled(bool on);
     void tick();
-    void takePeriod();
+    // Each gives what went wrong, or an empty text.
+    QString takePeriod();
+    QString readFile();
     // Fills one value register and writes it; bit events stay suppressed
     // except around the write.
     void showAndWrite(ValueRegisters::Index index, qint32 value);

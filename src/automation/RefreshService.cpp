@@ -3,6 +3,7 @@
 #include "adapter/Communication.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
+#include "app/FontFit.h"
 #include "app/Twips.h"
 #include "automation/PeriodField.h"
 #include "panels/BitRow.h"
@@ -23,6 +24,7 @@ RefreshService::RefreshService(ChargerPanels panels, Communication &communicatio
     m_check->setObjectName(QStringLiteral("chkRefreshTime"));
     m_check->setToolTip(QStringLiteral("Write register only"));
     Twips::place(*m_check, 11520, 5760, 1335, 375);
+    FontFit::shrinkToWidth(*m_check);
     m_period = new PeriodField(QStringLiteral("txtRefreshTime"), QStringLiteral("1"), 11520, 6240, screen,
                                [this] { onEnter(); });
     m_period->field().setMaxLength(4);

@@ -6,6 +6,7 @@
 #include "app/Miscellaneous.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
+#include "app/FontFit.h"
 #include "app/Twips.h"
 #include "automation/LogFormat.h"
 #include "automation/PeriodField.h"
@@ -39,6 +40,7 @@ RegisterLog::RegisterLog(ChargerPanels panels, Communication &communication, Pan
     m_check = new QCheckBox(StartCaption, screen);
     m_check->setObjectName(QStringLiteral("chkLogTime"));
     Twips::place(*m_check, 11520, 6600, 1215, 375);
+    FontFit::shrinkToWidth(*m_check);
     m_period = new PeriodField(QStringLiteral("txtLogTime"), QStringLiteral("5"), 11520, 7080, screen,
                                [this] { onEnter(); });
     m_timer = new PeriodicTimer(QStringLiteral("tmrLogTimeOut"), this);

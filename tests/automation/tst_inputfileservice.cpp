@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -38,12 +39,12 @@ class tst_InputFileService : public QObject
     Q_OBJECT
 
 private slots:
-    void tick_data();
-    void tick();
+    void tickShowsAndWrites_data();
+    void tickShowsAndWrites();
     void periodComesFromTheRefreshFieldAtEveryTick();
 };
 
-void tst_InputFileService::tick_data()
+void tst_InputFileService::tickShowsAndWrites_data()
 {
     QTest::addColumn<QByteArray>("content"); // "<missing>": no file
     QTest::addColumn<Writes>("writes");
@@ -87,7 +88,7 @@ void tst_InputFileService::tick_data()
                                  << none << true;
 }
 
-void tst_InputFileService::tick()
+void tst_InputFileService::tickShowsAndWrites()
 {
     QFETCH(QByteArray, content);
     QFETCH(Writes, writes);
@@ -97,6 +98,7 @@ void tst_InputFileService::tick()
 
     AppFixture app;
     app.start();
+    app.find<QRadioButton>("optPartNumber_1")->click(); // a part that greys Charge Option bit 4
     app.find<QCheckBox>("chkInputFile")->click();
     if (content != "<missing>")
         writeInputFile(app, content);
@@ -118,7 +120,7 @@ void tst_InputFileService::tick()
         // The Charge Option row shows the word with the selected part's grey bits.
         const BitRow &option = PanelProbe::row(app, "chkChargeOption");
         QCOMPARE(option.RowValue(), writes.first().second);
-        QCOMPARE(option.colour(2), BitRow::Green == option.colour(2) ? BitRow::Green : BitRow::Red);
+        QCOMPARE(option.colour(4), BitRow::Grey);
     }
 }
 

@@ -53,12 +53,11 @@ private:
 void tst_RegisterLog::init()
 {
     m_app = std::make_unique<AppFixture>();
-    m_app->clock.setNow(Start);
-    m_app->clock.setStepPerReading(0);
     m_app->board.chip().setRegister(0x14, 0x0800);
     m_app->board.chip().setRegister(0x15, 0x41A0);
     m_app->start();
     m_app->clock.setNow(Start);
+    m_app->clock.setStepPerReading(0);
 }
 
 void tst_RegisterLog::startWritesTheHeaderToAFileNamedAfterTheStart()
