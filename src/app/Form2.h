@@ -3,7 +3,9 @@
 #include "app/PanelState.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+#include <memory>
 
 class Clock;
 class Communication;
@@ -11,6 +13,10 @@ class MessageService;
 class PeriodicTimer;
 class QLabel;
 class QMenu;
+class TestModeScreen;
+class TestModeSwitch;
+class frmAbout;
+class frmRegisters;
 class frmUSB;
 struct BusState;
 
@@ -52,6 +58,9 @@ public:
     qint16 LogIntervalMs() const { return m_logIntervalMs; }
     PanelState &panelState() { return m_panelState; }
 
+    // Dresses the window for panelState().SelectedPart.
+    void ChangePartNumber();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -61,6 +70,9 @@ private:
     void readPeriodSetting(const QString &key, const QString &defaultText, qint16 &milliseconds);
     void showStatus(const QString &text);
     void shutdown();
+    void connectMenus();
+    void showRegistersDialog();
+    void showAbout();
 
     Form2Services m_services;
     PanelState m_panelState;
@@ -80,4 +92,9 @@ private:
     PeriodicTimer *tmrChargerTimeOut = nullptr;
     PeriodicTimer *tmrLogTimeOut = nullptr;
     PeriodicTimer *tmrDataInput = nullptr;
+
+    std::unique_ptr<TestModeScreen> m_testModeScreen;
+    std::unique_ptr<TestModeSwitch> m_testModeSwitch;
+    QPointer<frmRegisters> m_registers;
+    QPointer<frmAbout> m_about;
 };
