@@ -1,10 +1,10 @@
 #include "testmode/TestRegisterPanel.h"
 
+#include "Version.h"
 #include "adapter/Communication.h"
 #include "app/MessageService.h"
 #include "app/Miscellaneous.h"
 #include "app/Twips.h"
-#include "Version.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -23,6 +23,9 @@ constexpr int BoxPitch = 360;
 constexpr int BoxHeight = 255;
 constexpr int BoxWidth = 1700;
 constexpr int BoxWidestForCaption = 1935;
+constexpr int FrameRightMargin = 60;
+constexpr double SmallestPointSize = 6.5;
+constexpr double PointSizeStep = 0.25;
 constexpr int ButtonWidth = 735;
 constexpr int ButtonHeight = 255;
 constexpr int ReadTop = 6120;
@@ -60,14 +63,10 @@ void TestRegisterPanel::buildLayout()
     for (int bit = 0; bit < TestRegisters::Bits; ++bit) {
         auto *box = new QCheckBox(this);
         box->setObjectName(boxName + QLatin1Char('_') + QString::number(bit));
-        if (m_member.checkBoxPointSize > 0) {
-            QFont font = box->font();
-            font.setPointSizeF(m_member.checkBoxPointSize);
-            box->setFont(font);
-        }
+        box->setText(QLatin1String(m_member.captions[TestRegisters::Bits - 1 - bit]));
         m_boxes[bit] = box;
-        setCaption(bit, QLatin1String(m_member.captions[TestRegisters::Bits - 1 - bit]));
     }
+    fitCaptions();
 
     m_read = new QPushButton(QStringLiteral("Read"), this);
     m_read->setObjectName(TestRegisters::readName(m_member));
@@ -85,18 +84,47 @@ void TestRegisterPanel::buildLayout()
     m_field = new QLineEdit(this);
     m_field->setObjectName(TestRegisters::textName(m_member));
     m_field->setMaxLength(FieldLength);
-    Twips::place(*m_field, m_member.textLeft, FieldTop, m_member.frameWidth - m_member.textLeft - BoxLeft,
-                 FieldHeight);
+    Twips::place(*m_field, m_member.textLeft, FieldTop, m_member.frameWidth - m_member.textLeft - BoxLeft, FieldHeight);
 }
 
 void TestRegisterPanel::setCaption(int bit, const QString &caption)
 {
-    QCheckBox *box = m_boxes.at(bit);
-    box->setText(caption);
-    // 1700 twips wide, wider up to 1935 where the caption needs it.
-    const int needed = Twips::fromPixelsX(*box, box->sizeHint().width());
-    Twips::place(*box, BoxLeft, BoxTop + (TestRegisters::Bits - 1 - bit) * BoxPitch,
-                 std::clamp(needed, BoxWidth, BoxWidestForCaption), BoxHeight);
+    m_boxes.at(bit)->setText(caption);
+    fitCaptions();
+}
+
+// The frames are as narrow as the window's layout in twips makes them, and
+// the fonts here run wider than that layout assumed: the boxes get the
+// largest font, up to the panel's own, that shows every caption whole.
+void TestRegisterPanel::fitCaptions()
+{
+    QFont font = this->font();
+    if (m_member.checkBoxPointSize > 0)
+        font.setPointSizeF(m_member.checkBoxPointSize);
+    const int available = Twips::toPixelsX(*this, m_member.frameWidth - BoxLeft - FrameRightMargin);
+    const auto applyAndFits = [&] {
+        for (QCheckBox *box : m_boxes)
+            box->setFont(font);
+        return std::all_of(m_boxes.begin(), m_boxes.end(),
+                           [available](const QCheckBox *box) { return box->sizeHint().width() <= available; });
+    };
+    if (!applyAndFits()) {
+        font.setStretch(QFont::Condensed); // taken where the family has a narrow face
+        while (!applyAndFits() && font.pointSizeF() - PointSizeStep >= SmallestPointSize)
+            font.setPointSizeF(font.pointSizeF() - PointSizeStep);
+    }
+    placeBoxes();
+}
+
+void TestRegisterPanel::placeBoxes()
+{
+    for (int bit = 0; bit < TestRegisters::Bits; ++bit) {
+        QCheckBox *box = m_boxes[bit];
+        // 1700 twips wide, wider up to 1935 where the caption needs it.
+        const int needed = Twips::fromPixelsX(*box, box->sizeHint().width());
+        Twips::place(*box, BoxLeft, BoxTop + (TestRegisters::Bits - 1 - bit) * BoxPitch,
+                     std::clamp(needed, BoxWidth, BoxWidestForCaption), BoxHeight);
+    }
 }
 
 quint8 TestRegisterPanel::pairValue(QStringView pair)

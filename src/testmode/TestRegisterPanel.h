@@ -36,6 +36,8 @@ protected:
 
 private:
     void buildLayout();
+    void fitCaptions();
+    void placeBoxes();
     quint16 boxesValue() const;
     void setBoxes(quint16 value);
     void showBoxesInField();

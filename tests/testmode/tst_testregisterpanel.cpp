@@ -26,6 +26,7 @@ private slots:
     void readShowsTheChipsWord();
     void failedTransfersGoToAddressOne();
     void clickRecomputesTheField();
+    void captionsShowWholeForEveryPart();
 };
 
 namespace {
@@ -74,11 +75,26 @@ void tst_TestRegisterPanel::startState_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("bit15");
     QTest::addColumn<QString>("bit0");
-    QTest::newRow("0x01") << "TestMode0" << "0x01 Test Mode 0" << "8000" << 0x8000 << "TMOD_LOCKED[1]" << "TMOD_SBS";
-    QTest::newRow("0x02") << "TestMode1" << "0x02 Test Mode 1" << "" << 0 << "<empty>" << "TEST_MUX_OUT[0]";
-    QTest::newRow("0x04") << "TestMode2" << "0x04 Trim 0" << "" << 0 << "<empty>" << "TESTID[0]";
-    QTest::newRow("0x08") << "Trim0" << "0x08 Trim 1" << "" << 0 << "EN_INSTG2XGAIN" << "EE_HSLAT_EN";
-    QTest::newRow("0x20") << "Trim1" << "0x20 Trim 2" << "" << 0 << "<empty>" << "Soft_reset";
+    QTest::newRow("0x01") << "TestMode0"
+                          << "0x01 Test Mode 0"
+                          << "8000" << 0x8000 << "TMOD_LOCKED[1]"
+                          << "TMOD_SBS";
+    QTest::newRow("0x02") << "TestMode1"
+                          << "0x02 Test Mode 1"
+                          << "" << 0 << "<empty>"
+                          << "TEST_MUX_OUT[0]";
+    QTest::newRow("0x04") << "TestMode2"
+                          << "0x04 Trim 0"
+                          << "" << 0 << "<empty>"
+                          << "TESTID[0]";
+    QTest::newRow("0x08") << "Trim0"
+                          << "0x08 Trim 1"
+                          << "" << 0 << "EN_INSTG2XGAIN"
+                          << "EE_HSLAT_EN";
+    QTest::newRow("0x20") << "Trim1"
+                          << "0x20 Trim 2"
+                          << "" << 0 << "<empty>"
+                          << "Soft_reset";
 }
 
 void tst_TestRegisterPanel::startState()
@@ -97,29 +113,45 @@ void tst_TestRegisterPanel::startState()
     QCOMPARE(app.find<QCheckBox>(QString("chk%1_15").arg(suffix))->text(), bit15);
     QCOMPARE(app.find<QCheckBox>(QString("chk%1_0").arg(suffix))->text(), bit0);
     for (const char *control : {"cmdRead", "cmdWrite", "txt"})
-        QCOMPARE(app.find<QWidget>(QLatin1String(control) + suffix)->parentWidget(), app.find<QGroupBox>("fra" + suffix));
+        QCOMPARE(app.find<QWidget>(QLatin1String(control) + suffix)->parentWidget(),
+                 app.find<QGroupBox>("fra" + suffix));
     QVERIFY(app.transactions().isEmpty());
 }
 
 void tst_TestRegisterPanel::typingAndLeaving_data()
 {
     QTest::addColumn<quint16>("before");
-    QTest::addColumn<QString>("typed"); // replaces the field's text, key by key
+    QTest::addColumn<QString>("typed");  // replaces the field's text, key by key
     QTest::addColumn<QString>("pasted"); // then put in as a paste would
     QTest::addColumn<QString>("text");
     QTest::addColumn<quint16>("after");
-    QTest::newRow("8 pads to 0008") << quint16(0) << "8" << "" << "0008" << quint16(0x0008);
-    QTest::newRow("ab shows upper case") << quint16(0) << "ab" << "" << "00AB" << quint16(0x00AB);
-    QTest::newRow("00ab over equal boxes stays as typed") << quint16(0x00AB) << "00ab" << "" << "00ab"
-                                                         << quint16(0x00AB);
-    QTest::newRow("empty clears every box") << quint16(0x1234) << "\b" << "" << "" << quint16(0);
-    QTest::newRow("other keys are dropped") << quint16(0) << "1g-2 z" << "" << "0012" << quint16(0x0012);
-    QTest::newRow("no more than four digits") << quint16(0) << "12345" << "" << "1234" << quint16(0x1234);
-    QTest::newRow("pasted pair reads its leading digits") << quint16(0) << "\b" << "1g2h" << "0102"
-                                                          << quint16(0x0102);
-    QTest::newRow("pasted pair without a digit is 0") << quint16(0x1234) << "\b" << "zz12" << "0012"
-                                                      << quint16(0x0012);
-    QTest::newRow("pasted text that changes nothing stays") << quint16(0) << "\b" << "x" << "000x" << quint16(0);
+    QTest::newRow("8 pads to 0008") << quint16(0) << "8"
+                                    << ""
+                                    << "0008" << quint16(0x0008);
+    QTest::newRow("ab shows upper case") << quint16(0) << "ab"
+                                         << ""
+                                         << "00AB" << quint16(0x00AB);
+    QTest::newRow("00ab over equal boxes stays as typed") << quint16(0x00AB) << "00ab"
+                                                          << ""
+                                                          << "00ab" << quint16(0x00AB);
+    QTest::newRow("empty clears every box") << quint16(0x1234) << "\b"
+                                            << ""
+                                            << "" << quint16(0);
+    QTest::newRow("other keys are dropped") << quint16(0) << "1g-2 z"
+                                            << ""
+                                            << "0012" << quint16(0x0012);
+    QTest::newRow("no more than four digits") << quint16(0) << "12345"
+                                              << ""
+                                              << "1234" << quint16(0x1234);
+    QTest::newRow("pasted pair reads its leading digits") << quint16(0) << "\b"
+                                                          << "1g2h"
+                                                          << "0102" << quint16(0x0102);
+    QTest::newRow("pasted pair without a digit is 0") << quint16(0x1234) << "\b"
+                                                      << "zz12"
+                                                      << "0012" << quint16(0x0012);
+    QTest::newRow("pasted text that changes nothing stays") << quint16(0) << "\b"
+                                                            << "x"
+                                                            << "000x" << quint16(0);
 }
 
 void tst_TestRegisterPanel::typingAndLeaving()
@@ -149,8 +181,12 @@ void tst_TestRegisterPanel::enterMovesTheFocus_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty field to Read") << "" << "cmdReadTrim0" << "";
-    QTest::newRow("digits to Write, applied") << "c" << "cmdWriteTrim0" << "000C";
+    QTest::newRow("empty field to Read") << ""
+                                         << "cmdReadTrim0"
+                                         << "";
+    QTest::newRow("digits to Write, applied") << "c"
+                                              << "cmdWriteTrim0"
+                                              << "000C";
 }
 
 void tst_TestRegisterPanel::enterMovesTheFocus()
@@ -176,12 +212,16 @@ void tst_TestRegisterPanel::write_data()
     QTest::addColumn<quint16>("ticked");
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Test Mode 1 all clear") << "TestMode1" << 0x02 << quint16(0) << "00,00" << "";
+    QTest::newRow("Test Mode 1 all clear") << "TestMode1" << 0x02 << quint16(0) << "00,00"
+                                           << "";
     QTest::newRow("Test Mode 0 all clear keeps the lock bit") << "TestMode0" << 0x01 << quint16(0) << "00,80"
                                                               << "8000";
-    QTest::newRow("Test Mode 0 box 0") << "TestMode0" << 0x01 << quint16(0x0001) << "01,80" << "8001";
-    QTest::newRow("Trim 0 from the boxes") << "TestMode2" << 0x04 << quint16(0xA55A) << "5A,A5" << "A55A";
-    QTest::newRow("Trim 2 bit 15 is an ordinary bit") << "Trim1" << 0x20 << quint16(0x8000) << "00,80" << "8000";
+    QTest::newRow("Test Mode 0 box 0") << "TestMode0" << 0x01 << quint16(0x0001) << "01,80"
+                                       << "8001";
+    QTest::newRow("Trim 0 from the boxes") << "TestMode2" << 0x04 << quint16(0xA55A) << "5A,A5"
+                                           << "A55A";
+    QTest::newRow("Trim 2 bit 15 is an ordinary bit") << "Trim1" << 0x20 << quint16(0x8000) << "00,80"
+                                                      << "8000";
 }
 
 void tst_TestRegisterPanel::write()
@@ -195,9 +235,9 @@ void tst_TestRegisterPanel::write()
     startOnTestScreen(app);
     clickBoxesTo(app, suffix, ticked);
     app.find<QPushButton>("cmdWrite" + suffix)->click();
-    QCOMPARE(app.trace(), QStringList(QString("I2C_WRITE_BLOCK addr=1 reg=0x%1 data=%2 status=0")
-                                          .arg(reg, 2, 16, QChar('0'))
-                                          .arg(sent)));
+    QCOMPARE(
+        app.trace(),
+        QStringList(QString("I2C_WRITE_BLOCK addr=1 reg=0x%1 data=%2 status=0").arg(reg, 2, 16, QChar('0')).arg(sent)));
     QCOMPARE(field(app, suffix)->text(), text);
     QCOMPARE(boxes(app, suffix), quint16(text.toUInt(nullptr, 16)));
     QCOMPARE(app.board.chip().registerValue(quint8(reg)), quint16(text.toUInt(nullptr, 16)));
@@ -249,6 +289,23 @@ void tst_TestRegisterPanel::clickRecomputesTheField()
     QTest::mouseClick(app.find<QCheckBox>("chkTestMode0_15"), Qt::LeftButton);
     QCOMPARE(field(app, "TestMode0")->text(), QString("0010"));
     QVERIFY(app.transactions().isEmpty());
+}
+
+// The frames are narrow for the fonts of this platform; no bit name may be cut.
+void tst_TestRegisterPanel::captionsShowWholeForEveryPart()
+{
+    AppFixture app;
+    Form2 &form = app.start(true);
+    for (qint16 part = 0; part < 8; ++part) {
+        form.panelState().SelectedPart = part;
+        form.ChangePartNumber();
+        for (const QGroupBox *frame : app.find<QWidget>("picTestMode")->findChildren<QGroupBox *>()) {
+            for (const QCheckBox *box : frame->findChildren<QCheckBox *>()) {
+                QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->objectName()));
+                QVERIFY2(box->geometry().right() < frame->width(), qPrintable(box->objectName()));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(tst_TestRegisterPanel)
