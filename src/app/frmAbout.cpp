@@ -1,8 +1,8 @@
 #include "app/frmAbout.h"
 
+#include "Version.h"
 #include "app/Miscellaneous.h"
 #include "app/Twips.h"
-#include "Version.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -18,11 +18,12 @@ constexpr int WidthTwips = 6225;
 constexpr int HeightTwips = 4650;
 constexpr int LabelMargin = 110;
 
-// The separator of the locale's short date format ("/" in the United States).
+// The separator of the locale's numeric short date ("/" in the United States,
+// "." in Germany); "/" when the short date is not numeric.
 QString dateSeparator()
 {
     for (QChar c : QLocale().dateFormat(QLocale::ShortFormat)) {
-        if (!c.isLetter())
+        if (!c.isLetterOrNumber() && !c.isSpace() && c != QLatin1Char('\''))
             return QString(c);
     }
     return QStringLiteral("/");
@@ -99,11 +100,12 @@ void frmAbout::load(const QString &programFile)
         badpathlabel->adjustSize();
     } else {
         const auto since = std::chrono::file_clock::to_sys(changed).time_since_epoch();
-        date = QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(since).count())
-                   .date();
+        date =
+            QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()).date();
     }
     const QString separator = dateSeparator();
-    UpdateDate->setText(QStringLiteral("Last Updated ") + date.toString(QStringLiteral("MM'%1'dd'%1'yyyy").arg(separator)));
+    UpdateDate->setText(QStringLiteral("Last Updated ") +
+                        date.toString(QStringLiteral("MM'%1'dd'%1'yyyy").arg(separator)));
 
     comments->setText(QLatin1String(Version::Comments));
     Copyright->setText(QLatin1String(Version::Copyright));
