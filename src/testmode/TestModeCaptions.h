@@ -9,7 +9,7 @@ inline constexpr int TrimHighBits = 10; // bits 15 down to 6
 
 struct PartCaptions
 {
-    const char *testMode0Bit1; // nullptr: the part leaves the caption as it is
+    const char *testMode0Bit1;                               // nullptr: the part leaves the caption as it is
     const std::array<const char *, TrimHighBits> &trim1High; // bit 15 first
 };
 

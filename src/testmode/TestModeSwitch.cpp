@@ -1,8 +1,8 @@
 #include "testmode/TestModeSwitch.h"
 
+#include "Version.h"
 #include "adapter/Communication.h"
 #include "app/MessageService.h"
-#include "Version.h"
 
 #include <algorithm>
 #include <array>

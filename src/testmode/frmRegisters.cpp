@@ -1,10 +1,10 @@
 #include "testmode/frmRegisters.h"
 
+#include "Version.h"
 #include "adapter/Communication.h"
 #include "app/MessageService.h"
 #include "app/Miscellaneous.h"
 #include "app/Twips.h"
-#include "Version.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +18,7 @@ constexpr int FieldHeight = 285;
 constexpr int ButtonWidth = 1095;
 constexpr int ButtonHeight = 375;
 
-template<typename T>
-T *placed(T *widget, const char *name, int left, int top, int width, int height)
+template<typename T> T *placed(T *widget, const char *name, int left, int top, int width, int height)
 {
     widget->setObjectName(QLatin1String(name));
     Twips::place(*widget, left, top, width, height);
@@ -36,8 +35,8 @@ QLabel *caption(QWidget *parent, const char *name, const char *text, int left, i
 } // namespace
 
 frmRegisters::frmRegisters(Communication &communication, MessageService &messages, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
     , m_communication(communication)
     , m_messages(messages)
 {
@@ -53,15 +52,15 @@ frmRegisters::frmRegisters(Communication &communication, MessageService &message
     lblReadData->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblReadData->setBackgroundRole(QPalette::Base);
     lblReadData->setAutoFillBackground(true);
-    auto *cmdReadI2C = placed(new QPushButton(QStringLiteral("Read"), this), "cmdReadI2C", 3120, 720, ButtonWidth,
-                              ButtonHeight);
+    auto *cmdReadI2C =
+        placed(new QPushButton(QStringLiteral("Read"), this), "cmdReadI2C", 3120, 720, ButtonWidth, ButtonHeight);
 
     caption(this, "Label3", "Address (hex)", 480, 1800);
     caption(this, "Label4", "Data (hex)", 1920, 1800);
     txtWriteAddr = placed(new QLineEdit(this), "txtWriteAddr", 720, 2160, FieldWidth, FieldHeight);
     txtWriteData = placed(new QLineEdit(this), "txtWriteData", 2040, 2160, FieldWidth, FieldHeight);
-    auto *cmdWriteI2C = placed(new QPushButton(QStringLiteral("Write"), this), "cmdWriteI2C", 3120, 2040,
-                               ButtonWidth, ButtonHeight);
+    auto *cmdWriteI2C =
+        placed(new QPushButton(QStringLiteral("Write"), this), "cmdWriteI2C", 3120, 2040, ButtonWidth, ButtonHeight);
 
     connect(cmdReadI2C, &QPushButton::clicked, this, &frmRegisters::cmdReadI2C_Click);
     connect(cmdWriteI2C, &QPushButton::clicked, this, &frmRegisters::cmdWriteI2C_Click);

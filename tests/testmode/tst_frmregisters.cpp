@@ -1,7 +1,7 @@
 // The I2C Function dialog: validation of its hexadecimal fields, the byte read
 // and written at the current device address, and its one instance.
-#include "testmode/frmRegisters.h"
 #include "support/AppFixture.h"
+#include "testmode/frmRegisters.h"
 
 #include <QAction>
 #include <QLabel>
@@ -56,12 +56,19 @@ void tst_frmRegisters::read_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("trace");
-    QTest::newRow("a") << "a" << "0A" << "5A" << QStringList()
-                       << QStringList{"I2C_READ_BYTE addr=18 reg=0x0A data=5A status=0"};
-    QTest::newRow("empty reads 00") << "" << "00" << "C3" << QStringList()
+    QTest::newRow("a") << "a"
+                       << "0A"
+                       << "5A" << QStringList() << QStringList{"I2C_READ_BYTE addr=18 reg=0x0A data=5A status=0"};
+    QTest::newRow("empty reads 00") << ""
+                                    << "00"
+                                    << "C3" << QStringList()
                                     << QStringList{"I2C_READ_BYTE addr=18 reg=0x00 data=C3 status=0"};
-    QTest::newRow("three digits") << "100" << "100" << "" << QStringList{BadAddress} << QStringList();
-    QTest::newRow("not hex") << "g1" << "g1" << "" << QStringList{BadAddress} << QStringList();
+    QTest::newRow("three digits") << "100"
+                                  << "100"
+                                  << "" << QStringList{BadAddress} << QStringList();
+    QTest::newRow("not hex") << "g1"
+                             << "g1"
+                             << "" << QStringList{BadAddress} << QStringList();
 }
 
 // The label shows a byte from an earlier read when the row begins.
@@ -99,14 +106,23 @@ void tst_frmRegisters::write_data()
     QTest::addColumn<QString>("dataAfter");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("trace");
-    QTest::newRow("20, ff") << "20" << "ff" << "20" << "FF" << QStringList()
-                            << QStringList{"I2C_WRITE_BYTE addr=18 reg=0x20 data=FF status=0"};
-    QTest::newRow("both empty") << "" << "" << "00" << "00" << QStringList()
+    QTest::newRow("20, ff") << "20"
+                            << "ff"
+                            << "20"
+                            << "FF" << QStringList() << QStringList{"I2C_WRITE_BYTE addr=18 reg=0x20 data=FF status=0"};
+    QTest::newRow("both empty") << ""
+                                << ""
+                                << "00"
+                                << "00" << QStringList()
                                 << QStringList{"I2C_WRITE_BYTE addr=18 reg=0x00 data=00 status=0"};
-    QTest::newRow("bad data after a good address") << "5" << "xyz" << "05" << "xyz" << QStringList{BadData}
-                                                   << QStringList();
-    QTest::newRow("bad address is checked first") << "1 " << "xyz" << "1 " << "xyz" << QStringList{BadAddress}
-                                                  << QStringList();
+    QTest::newRow("bad data after a good address") << "5"
+                                                   << "xyz"
+                                                   << "05"
+                                                   << "xyz" << QStringList{BadData} << QStringList();
+    QTest::newRow("bad address is checked first") << "1 "
+                                                  << "xyz"
+                                                  << "1 "
+                                                  << "xyz" << QStringList{BadAddress} << QStringList();
 }
 
 void tst_frmRegisters::write()

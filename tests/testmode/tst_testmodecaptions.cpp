@@ -42,8 +42,9 @@ void tst_TestModeCaptions::captionsFollowThePart_data()
                             "EE_EAOADJ_EN",   "EE_ENZ_TURBO", "ENZ_BSTFIXRAMP", "EN_5104",   "BST_HSSYNC"};
     const QStringList setX{"EN_INSTG2XGAIN", "EN_ACDRVOK",   "EN_INTSPUP",     "ILIMEN_CE", "EAOADJ_SET",
                            "EE_EAOADJ_EN",   "EE_ENZ_TURBO", "ENZ_BSTFIXRAMP", "EN5104",    "BST_HSYSYNC"};
-    const QStringList setY{"SPARE",     "EN_ACDRVOK",   "SPARE",      "SPARE",            "EAOADJ_SET",
-                           "EAOADJ_EN", "EE_ENZ_TURBO", "PWMZ_NODLY", "BST_EXIT_10/5MSZ", "ENZ_BSTFIXRAMP"};
+    const QStringList setY{
+        "SPARE",      "EN_ACDRVOK",       "SPARE",         "SPARE", "EAOADJ_SET", "EAOADJ_EN", "EE_ENZ_TURBO",
+        "PWMZ_NODLY", "BST_EXIT_10/5MSZ", "ENZ_BSTFIXRAMP"};
     const QStringList setZ{"SET_TSHUT<1>", "SET_TSHUT<0>", "EE_ENZ_TURBO",   "ENZ_VDSLATCH", "EN_TGRADCOMP",
                            "EN_INTLOGIC",  "EN5120",       "EN_INSTG2XGAIN", "PWMZ_NODLY",   "ENZ_BSTFIXRAMP"};
     QTest::newRow("start-up") << QList<int>{} << "SPARE" << start;

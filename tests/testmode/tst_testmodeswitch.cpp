@@ -71,23 +71,21 @@ void tst_TestModeSwitch::stateTable_data()
                                         << QStringList{EntryMessage} << QStringList{EntryWrite};
     QTest::newRow("off, EEPROM, refused") << false << "mnuTestMode" << true << false << true << VersionTitle << 18
                                           << QStringList{EntryMessage} << failedEntry;
-    QTest::newRow("off, Application Screen, taken") << false << "mnuApplicationTestMode" << false << true << false
-                                                    << TestModeTitle << 1 << QStringList{EntryMessage}
-                                                    << QStringList{EntryWrite};
+    QTest::newRow("off, Application Screen, taken")
+        << false << "mnuApplicationTestMode" << false << true << false << TestModeTitle << 1
+        << QStringList{EntryMessage} << QStringList{EntryWrite};
     QTest::newRow("off, Application Screen, refused") << false << "mnuApplicationTestMode" << true << false << false
-                                                      << VersionTitle << 18 << QStringList{EntryMessage}
-                                                      << failedEntry;
+                                                      << VersionTitle << 18 << QStringList{EntryMessage} << failedEntry;
     QTest::newRow("off, Application") << false << "mnuApplication" << false << false << false << VersionTitle << 18
                                       << none << none;
-    QTest::newRow("on, EEPROM") << true << "mnuTestMode" << false << true << true << TestModeTitle << 1 << none
-                                << none;
-    QTest::newRow("on, Application Screen") << true << "mnuApplicationTestMode" << false << true << false
-                                            << TestModeTitle << 1 << none << none;
-    QTest::newRow("on, Application, taken") << true << "mnuApplication" << false << false << false
-                                            << "mz510x Evaluation Software" << 18 << QStringList{ExitMessage}
-                                            << QStringList{ExitWrite};
-    QTest::newRow("on, Application, refused") << true << "mnuApplication" << true << true << false << TestModeTitle
-                                              << 1 << none << failedExit;
+    QTest::newRow("on, EEPROM") << true << "mnuTestMode" << false << true << true << TestModeTitle << 1 << none << none;
+    QTest::newRow("on, Application Screen")
+        << true << "mnuApplicationTestMode" << false << true << false << TestModeTitle << 1 << none << none;
+    QTest::newRow("on, Application, taken")
+        << true << "mnuApplication" << false << false << false << "mz510x Evaluation Software" << 18
+        << QStringList{ExitMessage} << QStringList{ExitWrite};
+    QTest::newRow("on, Application, refused")
+        << true << "mnuApplication" << true << true << false << TestModeTitle << 1 << none << failedExit;
 }
 
 void tst_TestModeSwitch::stateTable()
