@@ -48,7 +48,7 @@ void TestModeSwitch::run(Command command)
     (row.screen == Screen::TestMode ? m_hooks.showTestModeScreen : m_hooks.showApplicationScreen)();
 }
 
-bool TestModeSwitch::EnterTestMode()
+void TestModeSwitch::EnterTestMode()
 {
     warn(QStringLiteral("Please pull ACDET to 13V and move communication wires from SMB to I2C of UA4410"));
     BusState &bus = m_communication.bus();
@@ -56,24 +56,22 @@ bool TestModeSwitch::EnterTestMode()
     // last test-panel transfer left in TargetAddress.
     bus.TargetAddress = BusState::SmbusAddress;
     if (m_communication.I2CWriteWord(TestModeRegister, 0x80, 0x00) != 0)
-        return false;
+        return;
     bus.TestModeActive = true;
     bus.TargetAddress = BusState::TestModeAddress;
     m_hooks.setTitle(QStringLiteral("mz510x Evaluation Software (TEST MODE)"));
-    return true;
 }
 
-bool TestModeSwitch::LeaveTestMode()
+void TestModeSwitch::LeaveTestMode()
 {
     BusState &bus = m_communication.bus();
     bus.TargetAddress = BusState::TestModeAddress;
     if (m_communication.I2CWriteWord(TestModeRegister, 0x00, 0x00) != 0)
-        return false;
+        return;
     bus.TestModeActive = false;
     bus.TargetAddress = BusState::SmbusAddress;
     m_hooks.setTitle(QStringLiteral("mz510x Evaluation Software"));
     warn(QStringLiteral("Please move communication wires from I2C to SMB of UA4410"));
-    return true;
 }
 
 void TestModeSwitch::warn(const QString &text)

@@ -27,11 +27,11 @@ public:
 
     void run(Command command);
 
-    // True when the chip took the write and the bus mode changed.
-    bool EnterTestMode();
-    bool LeaveTestMode();
-
 private:
+    // The bus mode changes only when the chip takes the write; a refused write
+    // changes nothing and says nothing.
+    void EnterTestMode();
+    void LeaveTestMode();
     void warn(const QString &text);
 
     Communication &m_communication;
