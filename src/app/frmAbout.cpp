@@ -17,6 +17,8 @@ namespace {
 constexpr int WidthTwips = 6225;
 constexpr int HeightTwips = 4650;
 constexpr int LabelMargin = 110;
+// The date shown when the program file's date cannot be read.
+const QDate ZeroDate{1899, 12, 30};
 
 // The separator of the locale's numeric short date ("/" in the United States,
 // "." in Germany); "/" when the short date is not numeric.
@@ -29,8 +31,6 @@ QString dateSeparator()
     return QStringLiteral("/");
 }
 } // namespace
-
-const QDate frmAbout::ZeroDate{1899, 12, 30};
 
 frmAbout::frmAbout(const QString &programFile, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)

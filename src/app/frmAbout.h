@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QWidget>
 
 class QLabel;
@@ -13,9 +12,6 @@ class frmAbout : public QWidget
     Q_OBJECT
 
 public:
-    // The date shown when the program file's date cannot be read.
-    static const QDate ZeroDate;
-
     // programFile is the file whose date of last change is shown, normally the
     // running executable.
     frmAbout(const QString &programFile, QWidget *parent);
