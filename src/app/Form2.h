@@ -5,8 +5,10 @@
 #include "panels/ValueRegisterTable.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
+#include <memory>
 
 class ChargeOptionPanel;
 class Clock;
@@ -17,6 +19,10 @@ class PeriodicTimer;
 class ValueRegisterPanel;
 class QLabel;
 class QMenu;
+class TestModeScreen;
+class TestModeSwitch;
+class frmAbout;
+class frmRegisters;
 class frmUSB;
 struct BusState;
 
@@ -79,6 +85,9 @@ private:
     void readPeriodSetting(const QString &key, const QString &defaultText, qint16 &milliseconds);
     void showStatus(const QString &text);
     void shutdown();
+    void connectMenus();
+    void showRegistersDialog();
+    void showAbout();
 
     Form2Services m_services;
     PanelState m_panelState;
@@ -101,4 +110,9 @@ private:
     PeriodicTimer *tmrChargerTimeOut = nullptr;
     PeriodicTimer *tmrLogTimeOut = nullptr;
     PeriodicTimer *tmrDataInput = nullptr;
+
+    std::unique_ptr<TestModeScreen> m_testModeScreen;
+    std::unique_ptr<TestModeSwitch> m_testModeSwitch;
+    QPointer<frmRegisters> m_registers;
+    QPointer<frmAbout> m_about;
 };
