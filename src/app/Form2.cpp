@@ -16,9 +16,14 @@
 #include "panels/PartSelector.h"
 #include "panels/PartTable.h"
 #include "panels/ValueRegisterPanel.h"
+#include "app/frmAbout.h"
+#include "testmode/TestModeScreen.h"
+#include "testmode/TestModeSwitch.h"
+#include "testmode/frmRegisters.h"
 #include "Version.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -40,6 +45,7 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/mz510x-evsw.svg")));
     buildMenus();
     buildScreens();
+    connectMenus();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
 }
 
@@ -102,6 +108,7 @@ void Form2::buildScreens()
     picTestMode = new QWidget(central);
     picTestMode->setObjectName(QStringLiteral("picTestMode"));
     picTestMode->hide();
+    m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.communication, m_services.messages);
     buildApplicationScreen();
 }
 
@@ -163,6 +170,52 @@ void Form2::choosePart(int index)
     ChangePartNumber();
 }
 
+void Form2::connectMenus()
+{
+    m_testModeSwitch = std::make_unique<TestModeSwitch>(
+        m_services.communication, m_services.messages, *this,
+        TestModeSwitch::Hooks{[this](const QString &title) { setWindowTitle(title); },
+                              [this] {
+                                  picTestMode->hide();
+                                  picApplication->show();
+                              },
+                              [this] {
+                                  picApplication->hide();
+                                  picTestMode->show();
+                              }});
+    const std::pair<const char *, TestModeSwitch::Command> commands[] = {
+        {"mnuTestMode", TestModeSwitch::Command::EepromScreen},
+        {"mnuApplicationTestMode", TestModeSwitch::Command::ApplicationScreen},
+        {"mnuApplication", TestModeSwitch::Command::Application},
+    };
+    for (const auto &[name, command] : commands) {
+        connect(findChild<QAction *>(QLatin1String(name)), &QAction::triggered, this,
+                [this, command = command] { m_testModeSwitch->run(command); });
+    }
+    connect(findChild<QAction *>(QStringLiteral("mnuReadWriteI2C")), &QAction::triggered, this,
+            &Form2::showRegistersDialog);
+    connect(findChild<QAction *>(QStringLiteral("mnuAbout")), &QAction::triggered, this, &Form2::showAbout);
+}
+
+// One dialog at a time: choosing it again brings the open one forward as it is.
+void Form2::showRegistersDialog()
+{
+    if (!m_registers)
+        m_registers = new frmRegisters(m_services.communication, m_services.messages, this);
+    m_registers->show();
+    m_registers->raise();
+    m_registers->activateWindow();
+}
+
+void Form2::showAbout()
+{
+    if (!m_about)
+        m_about = new frmAbout(QCoreApplication::applicationFilePath(), this);
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
 void Form2::ChangePartNumber()
 {
     if (m_panelState.SelectedPart < 0 || m_panelState.SelectedPart >= PartTable::PartCount)
@@ -171,6 +224,7 @@ void Form2::ChangePartNumber()
     m_chargeOption->applyPart(part);
     m_valuePanels[ValueRegisters::InputCurrent]->setTitle(QString::fromLatin1(part.dpmCaption));
     m_identification->showExpectedDevice(QString::fromLatin1(part.partNumberCaption));
+    m_testModeScreen->ChangePartCaptions(m_panelState.SelectedPart);
 }
 
 QString Form2::settingsFilePath() const

@@ -5,8 +5,10 @@
 #include "panels/ValueRegisterTable.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
+#include <memory>
 
 class ChargeOptionPanel;
 class Clock;
@@ -20,6 +22,10 @@ class QLabel;
 class QMenu;
 class RefreshService;
 class RegisterLog;
+class TestModeScreen;
+class TestModeSwitch;
+class frmAbout;
+class frmRegisters;
 class frmUSB;
 struct BusState;
 
@@ -84,6 +90,9 @@ private:
     void stopTimedServices();
     void showStatus(const QString &text);
     void shutdown();
+    void connectMenus();
+    void showRegistersDialog();
+    void showAbout();
 
     Form2Services m_services;
     PanelState m_panelState;
@@ -104,4 +113,8 @@ private:
     RefreshService *m_refresh = nullptr;
     RegisterLog *m_log = nullptr;
     InputFileService *m_inputFile = nullptr;
+    std::unique_ptr<TestModeScreen> m_testModeScreen;
+    std::unique_ptr<TestModeSwitch> m_testModeSwitch;
+    QPointer<frmRegisters> m_registers;
+    QPointer<frmAbout> m_about;
 };

@@ -27,3 +27,11 @@ QList<BusRecord> AppFixture::transactions() const
     }
     return result;
 }
+
+QStringList AppFixture::trace() const
+{
+    QStringList lines;
+    for (const BusRecord &record : transactions())
+        lines << record.traceLine(0).section(QLatin1Char(' '), 1);
+    return lines;
+}

@@ -34,6 +34,8 @@ struct AppFixture
     T *find(const QString &name) const;
     // The journal without the listing, opening and closing of the adapter.
     QList<BusRecord> transactions() const;
+    // The same as bus-trace lines without the time: "I2C_WRITE_BLOCK addr=18 reg=0x01 data=00,80 status=0".
+    QStringList trace() const;
 };
 
 template<typename T>

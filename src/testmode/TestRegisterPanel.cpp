@@ -1,0 +1,229 @@
+#include "testmode/TestRegisterPanel.h"
+
+#include "Version.h"
+#include "adapter/Communication.h"
+#include "app/MessageService.h"
+#include "app/Miscellaneous.h"
+#include "app/Twips.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+constexpr int FieldLength = 4;
+constexpr int BoxLeft = 120;
+constexpr int BoxTop = 360;
+constexpr int BoxPitch = 360;
+constexpr int BoxHeight = 255;
+constexpr int BoxWidth = 1700;
+constexpr int BoxWidestForCaption = 1935;
+constexpr int FrameRightMargin = 60;
+constexpr double SmallestPointSize = 6.5;
+constexpr double PointSizeStep = 0.25;
+constexpr int ButtonWidth = 735;
+constexpr int ButtonHeight = 255;
+constexpr int ReadTop = 6120;
+constexpr int WriteTop = 6480;
+constexpr int FieldTop = 6480;
+constexpr int FieldHeight = 285;
+constexpr int PrefixLeft = 900;
+constexpr int PrefixTop = 6555;
+} // namespace
+
+TestRegisterPanel::TestRegisterPanel(const TestRegisters::Member &member, Communication &communication,
+                                     MessageService &messages, QWidget *parent)
+    : QGroupBox(QLatin1String(member.frameCaption), parent)
+    , m_member(member)
+    , m_communication(communication)
+    , m_messages(messages)
+{
+    setObjectName(QStringLiteral("fra") + QLatin1String(member.nameSuffix));
+    buildLayout();
+
+    const QString start = QLatin1String(member.startText);
+    setBoxes(start.isEmpty() ? 0 : quint16(start.toUInt(nullptr, 16)));
+    m_field->setText(start);
+
+    for (QCheckBox *box : m_boxes)
+        connect(box, &QCheckBox::toggled, this, &TestRegisterPanel::showBoxesInField);
+    m_field->installEventFilter(this);
+    connect(m_read, &QPushButton::clicked, this, &TestRegisterPanel::read);
+    connect(m_write, &QPushButton::clicked, this, &TestRegisterPanel::write);
+}
+
+void TestRegisterPanel::buildLayout()
+{
+    const QString boxName = TestRegisters::checkBoxName(m_member);
+    for (int bit = 0; bit < TestRegisters::Bits; ++bit) {
+        auto *box = new QCheckBox(this);
+        box->setObjectName(boxName + QLatin1Char('_') + QString::number(bit));
+        box->setText(QLatin1String(m_member.captions[TestRegisters::Bits - 1 - bit]));
+        m_boxes[bit] = box;
+    }
+    fitCaptions();
+
+    m_read = new QPushButton(QStringLiteral("Read"), this);
+    m_read->setObjectName(TestRegisters::readName(m_member));
+    Twips::place(*m_read, BoxLeft, ReadTop, ButtonWidth, ButtonHeight);
+    m_write = new QPushButton(QStringLiteral("Write"), this);
+    m_write->setObjectName(TestRegisters::writeName(m_member));
+    Twips::place(*m_write, BoxLeft, WriteTop, ButtonWidth, ButtonHeight);
+
+    auto *prefix = new QLabel(QStringLiteral("0x"), this);
+    prefix->setObjectName(QStringLiteral("lblHex") + QLatin1String(m_member.nameSuffix));
+    prefix->adjustSize();
+    Twips::place(*prefix, PrefixLeft, PrefixTop, m_member.textLeft - PrefixLeft,
+                 Twips::fromPixelsY(*prefix, prefix->height()));
+
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(TestRegisters::textName(m_member));
+    m_field->setMaxLength(FieldLength);
+    Twips::place(*m_field, m_member.textLeft, FieldTop, m_member.frameWidth - m_member.textLeft - BoxLeft, FieldHeight);
+}
+
+void TestRegisterPanel::setCaption(int bit, const QString &caption)
+{
+    m_boxes.at(bit)->setText(caption);
+    fitCaptions();
+}
+
+// The frames are as narrow as the window's layout in twips makes them, and
+// the fonts here run wider than that layout assumed: the boxes get the
+// largest font, up to the panel's own, that shows every caption whole.
+void TestRegisterPanel::fitCaptions()
+{
+    QFont font = this->font();
+    if (m_member.checkBoxPointSize > 0)
+        font.setPointSizeF(m_member.checkBoxPointSize);
+    const int available = Twips::toPixelsX(*this, m_member.frameWidth - BoxLeft - FrameRightMargin);
+    const auto applyAndFits = [&] {
+        for (QCheckBox *box : m_boxes)
+            box->setFont(font);
+        return std::all_of(m_boxes.begin(), m_boxes.end(),
+                           [available](const QCheckBox *box) { return box->sizeHint().width() <= available; });
+    };
+    if (!applyAndFits()) {
+        font.setStretch(QFont::Condensed); // taken where the family has a narrow face
+        while (!applyAndFits() && font.pointSizeF() - PointSizeStep >= SmallestPointSize)
+            font.setPointSizeF(font.pointSizeF() - PointSizeStep);
+    }
+    placeBoxes();
+}
+
+void TestRegisterPanel::placeBoxes()
+{
+    for (int bit = 0; bit < TestRegisters::Bits; ++bit) {
+        QCheckBox *box = m_boxes[bit];
+        // 1700 twips wide, wider up to 1935 where the caption needs it.
+        const int needed = Twips::fromPixelsX(*box, box->sizeHint().width());
+        Twips::place(*box, BoxLeft, BoxTop + (TestRegisters::Bits - 1 - bit) * BoxPitch,
+                     std::clamp(needed, BoxWidth, BoxWidestForCaption), BoxHeight);
+    }
+}
+
+quint8 TestRegisterPanel::pairValue(QStringView pair)
+{
+    int value = 0;
+    for (QChar c : pair) {
+        const int key = c.unicode();
+        if (key == Miscellaneous::KeyBackspace || Miscellaneous::FilterHexKey(key) == 0)
+            break;
+        value = value * 16 + QString(c).toInt(nullptr, 16);
+    }
+    return quint8(value);
+}
+
+quint16 TestRegisterPanel::boxesValue() const
+{
+    quint16 value = 0;
+    for (int bit = 0; bit < TestRegisters::Bits; ++bit) {
+        if (m_boxes[bit]->isChecked())
+            value |= quint16(1u << bit);
+    }
+    return value;
+}
+
+// Each box that changes shows the new sum in the field at once.
+void TestRegisterPanel::setBoxes(quint16 value)
+{
+    for (int bit = 0; bit < TestRegisters::Bits; ++bit)
+        m_boxes[bit]->setChecked(value & (1u << bit));
+}
+
+void TestRegisterPanel::showBoxesInField()
+{
+    // Pending events run first, as with the bit toggles of the application
+    // screen; a timed service may tick here.
+    QCoreApplication::processEvents();
+    const quint16 value = boxesValue();
+    m_field->setText(Miscellaneous::ToHex2(value >> 8) + Miscellaneous::ToHex2(value & 0xFF));
+}
+
+bool TestRegisterPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return handleFieldKey(Miscellaneous::KeyEnter);
+        // Only characters are filtered; editing keys and shortcuts (paste) pass.
+        if (key->text().size() == 1 && key->text().at(0).isPrint())
+            return handleFieldKey(key->text().at(0).unicode());
+    } else if (watched == m_field && event->type() == QEvent::FocusOut) {
+        // A context menu takes the focus only for a moment (its paste lands here).
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            applyField();
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+// True when the key is consumed.
+bool TestRegisterPanel::handleFieldKey(int key)
+{
+    if (key == Miscellaneous::KeyEnter) {
+        (m_field->text().isEmpty() ? m_read : m_write)->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return Miscellaneous::FilterHexKey(key) == 0;
+}
+
+void TestRegisterPanel::applyField()
+{
+    QString text = m_field->text();
+    if (text.isEmpty()) {
+        setBoxes(0);
+        m_field->clear();
+        return;
+    }
+    text = text.rightJustified(FieldLength, QLatin1Char('0'));
+    m_field->setText(text);
+    const quint8 msb = pairValue(QStringView(text).left(2));
+    const quint8 lsb = pairValue(QStringView(text).mid(2, 2));
+    setBoxes(quint16(msb << 8 | lsb));
+}
+
+void TestRegisterPanel::read()
+{
+    m_communication.bus().TargetAddress = BusState::TestModeAddress;
+    quint8 msb = 0;
+    quint8 lsb = 0;
+    // A failed read is not reported: the panel shows what the transfer handed back.
+    m_communication.I2CReadWord(m_member.reg, msb, lsb);
+    m_field->setText(Miscellaneous::ToHex2(msb) + Miscellaneous::ToHex2(lsb));
+    setBoxes(quint16(msb << 8 | lsb));
+}
+
+void TestRegisterPanel::write()
+{
+    if (m_member.forcedBits)
+        setBoxes(boxesValue() | m_member.forcedBits);
+    const quint16 value = boxesValue();
+    m_communication.bus().TargetAddress = BusState::TestModeAddress;
+    if (m_communication.I2CWriteWord(m_member.reg, quint8(value >> 8), quint8(value & 0xFF)) != 0)
+        m_messages.message(window(), QStringLiteral("Write ERROR"), QLatin1String(Version::ApplicationTitle));
+}

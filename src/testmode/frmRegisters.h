@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class Communication;
+class MessageService;
+class QLabel;
+class QLineEdit;
+
+// "I2C Function": reads or writes one byte at an I2C register address of the
+// device that TargetAddress names at that moment, addresses and data as up to
+// two hexadecimal digits. Non-modal; closing it discards it.
+class frmRegisters : public QWidget
+{
+    Q_OBJECT
+
+public:
+    frmRegisters(Communication &communication, MessageService &messages, QWidget *parent);
+
+private:
+    void cmdReadI2C_Click();
+    void cmdWriteI2C_Click();
+    // The field's value, rewritten as two digits; nothing (after the message)
+    // when it is not up to two hexadecimal digits.
+    std::optional<quint8> takeHexField(QLineEdit &field, const QString &complaint);
+
+    Communication &m_communication;
+    MessageService &m_messages;
+    QLineEdit *txtReadAddr = nullptr;
+    QLabel *lblReadData = nullptr;
+    QLineEdit *txtWriteAddr = nullptr;
+    QLineEdit *txtWriteData = nullptr;
+};

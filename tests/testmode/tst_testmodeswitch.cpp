@@ -1,0 +1,182 @@
+// The three commands of the Options menu: bus mode, screen, title, device
+// address and messages, and the routed charger access following the bus mode.
+#include "app/PeriodicTimer.h"
+#include "support/AppFixture.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+
+class tst_TestModeSwitch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stateTable_data();
+    void stateTable();
+    void entryMessageBeforeTheWriteExitMessageAfter();
+    void entryWriteGoesToEighteenAfterAPanelTransfer();
+    void routedAccessAndServicesFollowTheBusMode();
+};
+
+namespace {
+const QString VersionTitle = "mz510x Evaluation Software Version 1.1.2";
+const QString TestModeTitle = "mz510x Evaluation Software (TEST MODE)";
+const QString EntryMessage = "Please pull ACDET to 13V and move communication wires from SMB to I2C of UA4410";
+const QString ExitMessage = "Please move communication wires from I2C to SMB of UA4410";
+const QString EntryWrite = "I2C_WRITE_BLOCK addr=18 reg=0x01 data=00,80 status=0";
+const QString ExitWrite = "I2C_WRITE_BLOCK addr=1 reg=0x01 data=00,00 status=0";
+
+bool testScreenShown(const AppFixture &app)
+{
+    return app.find<QWidget>("picTestMode")->isVisible() && !app.find<QWidget>("picApplication")->isVisible();
+}
+
+// Puts the program into the bus mode, with the other screen than `screenAfter`
+// visible, and forgets what that took.
+void prepare(AppFixture &app, bool testMode, bool screenAfterIsTest)
+{
+    app.start(true);
+    if (testMode) {
+        app.find<QAction>("mnuApplicationTestMode")->trigger();
+        if (!screenAfterIsTest)
+            app.find<QAction>("mnuTestMode")->trigger();
+    } else if (!screenAfterIsTest) {
+        app.board.chip().failNext(Communication::Attempts); // the test-mode screen without entering
+        app.find<QAction>("mnuTestMode")->trigger();
+    }
+    QCOMPARE(app.bus.TestModeActive, testMode);
+    QCOMPARE(testScreenShown(app), !screenAfterIsTest);
+    app.board.clearJournal();
+    app.messages.shown.clear();
+}
+} // namespace
+
+void tst_TestModeSwitch::stateTable_data()
+{
+    QTest::addColumn<bool>("testModeBefore");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<bool>("testModeAfter");
+    QTest::addColumn<bool>("testScreen");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("targetAddress");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("writes");
+
+    const QStringList none;
+    const QStringList failedEntry(Communication::Attempts, QString(EntryWrite).replace("status=0", "status=2"));
+    const QStringList failedExit(Communication::Attempts, QString(ExitWrite).replace("status=0", "status=2"));
+    QTest::newRow("off, EEPROM, taken") << false << "mnuTestMode" << false << true << true << TestModeTitle << 1
+                                        << QStringList{EntryMessage} << QStringList{EntryWrite};
+    QTest::newRow("off, EEPROM, refused") << false << "mnuTestMode" << true << false << true << VersionTitle << 18
+                                          << QStringList{EntryMessage} << failedEntry;
+    QTest::newRow("off, Application Screen, taken")
+        << false << "mnuApplicationTestMode" << false << true << false << TestModeTitle << 1
+        << QStringList{EntryMessage} << QStringList{EntryWrite};
+    QTest::newRow("off, Application Screen, refused") << false << "mnuApplicationTestMode" << true << false << false
+                                                      << VersionTitle << 18 << QStringList{EntryMessage} << failedEntry;
+    QTest::newRow("off, Application") << false << "mnuApplication" << false << false << false << VersionTitle << 18
+                                      << none << none;
+    QTest::newRow("on, EEPROM") << true << "mnuTestMode" << false << true << true << TestModeTitle << 1 << none << none;
+    QTest::newRow("on, Application Screen")
+        << true << "mnuApplicationTestMode" << false << true << false << TestModeTitle << 1 << none << none;
+    QTest::newRow("on, Application, taken")
+        << true << "mnuApplication" << false << false << false << "mz510x Evaluation Software" << 18
+        << QStringList{ExitMessage} << QStringList{ExitWrite};
+    QTest::newRow("on, Application, refused")
+        << true << "mnuApplication" << true << true << false << TestModeTitle << 1 << none << failedExit;
+}
+
+void tst_TestModeSwitch::stateTable()
+{
+    QFETCH(bool, testModeBefore);
+    QFETCH(QString, command);
+    QFETCH(bool, writeFails);
+    QFETCH(bool, testModeAfter);
+    QFETCH(bool, testScreen);
+    QFETCH(QString, title);
+    QFETCH(int, targetAddress);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, writes);
+
+    AppFixture app;
+    prepare(app, testModeBefore, testScreen);
+    if (QTest::currentTestFailed())
+        return;
+    if (writeFails)
+        app.board.chip().failNext(Communication::Attempts);
+    app.find<QAction>(command)->trigger();
+
+    QCOMPARE(app.bus.TestModeActive, testModeAfter);
+    QCOMPARE(app.board.chip().inTestMode(), testModeAfter);
+    QCOMPARE(testScreenShown(app), testScreen);
+    QCOMPARE(app.form->windowTitle(), title);
+    QCOMPARE(int(app.bus.TargetAddress), targetAddress);
+    QCOMPARE(app.trace(), writes);
+    QStringList shown;
+    for (const auto &message : app.messages.shown) {
+        shown << message.text;
+        QCOMPARE(message.title, QString("mz510x"));
+        QCOMPARE(message.icon, MessageService::Icon::Warning);
+    }
+    QCOMPARE(shown, messages);
+}
+
+void tst_TestModeSwitch::entryMessageBeforeTheWriteExitMessageAfter()
+{
+    AppFixture app;
+    app.start(true);
+    QStringList traceWhileShown;
+    QString titleWhileShown;
+    app.messages.whileShown = [&] {
+        traceWhileShown = app.trace();
+        titleWhileShown = app.form->windowTitle();
+    };
+    app.find<QAction>("mnuTestMode")->trigger();
+    QCOMPARE(traceWhileShown, QStringList());
+    QCOMPARE(titleWhileShown, VersionTitle);
+
+    app.board.clearJournal();
+    app.find<QAction>("mnuApplication")->trigger();
+    QCOMPARE(traceWhileShown, QStringList{ExitWrite});
+    QCOMPARE(titleWhileShown, QString("mz510x Evaluation Software"));
+}
+
+void tst_TestModeSwitch::entryWriteGoesToEighteenAfterAPanelTransfer()
+{
+    AppFixture app;
+    app.start(true);
+    app.find<QPushButton>("cmdReadTestMode0")->click();
+    QCOMPARE(app.bus.TargetAddress, qint16(1));
+    app.board.clearJournal();
+    app.find<QAction>("mnuTestMode")->trigger();
+    QCOMPARE(app.trace(), QStringList{EntryWrite});
+}
+
+void tst_TestModeSwitch::routedAccessAndServicesFollowTheBusMode()
+{
+    AppFixture app;
+    app.start(true);
+    auto *timer = app.find<PeriodicTimer>("tmrLogTimeOut");
+    timer->setInterval(1000);
+    timer->setEnabled(true);
+    const auto readChargeCurrent = [&] {
+        app.board.clearJournal();
+        quint8 msb = 0;
+        quint8 lsb = 0;
+        QCOMPARE(app.communication.ReadChargerWord(0x14, msb, lsb), 0);
+        QVERIFY(timer->isTicking());
+    };
+
+    app.find<QAction>("mnuApplicationTestMode")->trigger();
+    readChargeCurrent();
+    QCOMPARE(app.trace(), QStringList{"I2C_READ_BLOCK addr=1 reg=0x94 data=00,00 status=0"});
+
+    app.find<QAction>("mnuApplication")->trigger();
+    readChargeCurrent();
+    QCOMPARE(app.trace(), QStringList{"SMB_READ_WORD addr=18 reg=0x14 data=0000 status=0"});
+}
+
+QTEST_MAIN(tst_TestModeSwitch)
+#include "tst_testmodeswitch.moc"
