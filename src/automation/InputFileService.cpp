@@ -1,11 +1,12 @@
 #include "automation/InputFileService.h"
 
 #include "adapter/Communication.h"
+#include "app/FontFit.h"
 #include "app/Miscellaneous.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
-#include "app/FontFit.h"
 #include "app/Twips.h"
+#include "automation/PeriodField.h"
 #include "panels/BitRow.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/RowBits.h"
@@ -32,8 +33,8 @@ InputFileService::InputFileService(ChargerPanels panels, Communication &communic
     m_check = new QCheckBox(QStringLiteral("Input by File"), screen);
     m_check->setObjectName(QStringLiteral("chkInputFile"));
     m_check->setToolTip(m_filePath);
-    Twips::place(*m_check, 11520, 7560, 1215, 255);
-    FontFit::shrinkToWidth(*m_check);
+    Twips::place(*m_check, ServiceColumn::LeftTwips, 7560, 1215, 255);
+    FontFit::fitWidth(*m_check, Twips::toPixelsX(*screen, ServiceColumn::RightTwips - ServiceColumn::LeftTwips));
     m_timer = new PeriodicTimer(QStringLiteral("tmrDataInput"), this);
     m_timer->setInterval(FirstTickMs);
 

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-PeriodField::PeriodField(const QString &name, const QString &startText, int leftTwips, int topTwips, QWidget *screen,
+PeriodField::PeriodField(const QString &name, const QString &startText, int topTwips, QWidget *screen,
                          std::function<void()> onEnter)
     : QObject(screen)
 {
@@ -15,9 +15,9 @@ PeriodField::PeriodField(const QString &name, const QString &startText, int left
     m_field->setObjectName(name);
     m_field->setAlignment(Qt::AlignRight);
     m_field->installEventFilter(new FieldKeyFilter(Miscellaneous::FilterDigitKey, m_field, std::move(onEnter)));
-    Twips::place(*m_field, leftTwips, topTwips, 615, 285);
+    Twips::place(*m_field, ServiceColumn::LeftTwips, topTwips, 615, 285);
     m_unit = new QLabel(QStringLiteral("sec"), screen);
-    Twips::place(*m_unit, leftTwips + 720, topTwips, 375, 255);
+    Twips::place(*m_unit, ServiceColumn::LeftTwips + 720, topTwips, 375, 255);
 }
 
 std::optional<int> PeriodField::milliseconds(int maxMilliseconds) const

@@ -9,6 +9,13 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
+// The timed services' controls stand in one column at the right of the
+// application screen; a caption may run on to just inside the screen's edge.
+namespace ServiceColumn {
+inline constexpr int LeftTwips = 11520;
+inline constexpr int RightTwips = 13140;
+} // namespace ServiceColumn
+
 // A period typed in whole seconds: a right-aligned field that takes digits
 // only, with its "sec" label beside it. Enter hands the field to a callback.
 class PeriodField : public QObject
@@ -16,7 +23,7 @@ class PeriodField : public QObject
     Q_OBJECT
 
 public:
-    PeriodField(const QString &name, const QString &startText, int leftTwips, int topTwips, QWidget *screen,
+    PeriodField(const QString &name, const QString &startText, int topTwips, QWidget *screen,
                 std::function<void()> onEnter);
 
     QLineEdit &field() const { return *m_field; }

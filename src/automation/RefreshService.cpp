@@ -1,9 +1,9 @@
 #include "automation/RefreshService.h"
 
 #include "adapter/Communication.h"
+#include "app/FontFit.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
-#include "app/FontFit.h"
 #include "app/Twips.h"
 #include "automation/PeriodField.h"
 #include "panels/BitRow.h"
@@ -13,8 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-RefreshService::RefreshService(ChargerPanels panels, Communication &communication, PanelState &state,
-                               QWidget *screen)
+RefreshService::RefreshService(ChargerPanels panels, Communication &communication, PanelState &state, QWidget *screen)
     : QObject(screen)
     , m_panels(panels)
     , m_communication(communication)
@@ -23,10 +22,10 @@ RefreshService::RefreshService(ChargerPanels panels, Communication &communicatio
     m_check = new QCheckBox(QStringLiteral("Refresh Time (Write)"), screen);
     m_check->setObjectName(QStringLiteral("chkRefreshTime"));
     m_check->setToolTip(QStringLiteral("Write register only"));
-    Twips::place(*m_check, 11520, 5760, 1335, 375);
-    FontFit::shrinkToWidth(*m_check);
-    m_period = new PeriodField(QStringLiteral("txtRefreshTime"), QStringLiteral("1"), 11520, 6240, screen,
-                               [this] { onEnter(); });
+    Twips::place(*m_check, ServiceColumn::LeftTwips, 5760, 1335, 375);
+    FontFit::fitWidth(*m_check, Twips::toPixelsX(*screen, ServiceColumn::RightTwips - ServiceColumn::LeftTwips));
+    m_period =
+        new PeriodField(QStringLiteral("txtRefreshTime"), QStringLiteral("1"), 6240, screen, [this] { onEnter(); });
     m_period->field().setMaxLength(4);
     m_period->field().setToolTip(QStringLiteral("Fill number then hit enter key"));
     m_timer = new PeriodicTimer(QStringLiteral("tmrChargerTimeOut"), this);

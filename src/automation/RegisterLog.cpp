@@ -3,10 +3,10 @@
 #include "adapter/Communication.h"
 #include "app/BusyCursor.h"
 #include "app/Clock.h"
+#include "app/FontFit.h"
 #include "app/Miscellaneous.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
-#include "app/FontFit.h"
 #include "app/Twips.h"
 #include "automation/LogFormat.h"
 #include "automation/PeriodField.h"
@@ -39,10 +39,9 @@ RegisterLog::RegisterLog(ChargerPanels panels, Communication &communication, Pan
 {
     m_check = new QCheckBox(StartCaption, screen);
     m_check->setObjectName(QStringLiteral("chkLogTime"));
-    Twips::place(*m_check, 11520, 6600, 1215, 375);
-    FontFit::shrinkToWidth(*m_check);
-    m_period = new PeriodField(QStringLiteral("txtLogTime"), QStringLiteral("5"), 11520, 7080, screen,
-                               [this] { onEnter(); });
+    Twips::place(*m_check, ServiceColumn::LeftTwips, 6600, 1215, 375);
+    FontFit::fitWidth(*m_check, Twips::toPixelsX(*screen, ServiceColumn::RightTwips - ServiceColumn::LeftTwips));
+    m_period = new PeriodField(QStringLiteral("txtLogTime"), QStringLiteral("5"), 7080, screen, [this] { onEnter(); });
     m_timer = new PeriodicTimer(QStringLiteral("tmrLogTimeOut"), this);
 
     connect(m_check, &QCheckBox::toggled, this, &RegisterLog::onToggled);
@@ -57,6 +56,8 @@ void RegisterLog::onToggled(bool on)
     }
     m_timer->setEnabled(false);
     m_check->setText(StartCaption);
+    if (!m_filePath.isEmpty())
+        emit statusMessage(QStringLiteral("Log stopped after %1 samples: %2").arg(m_sampleCount).arg(m_filePath));
 }
 
 bool RegisterLog::append(const QByteArray &line, QString &error) const
@@ -141,7 +142,9 @@ void RegisterLog::sample()
     const QDateTime now = m_clock.now();
     line.number = m_sampleCount;
     line.stamp = LogFormat::timeStamp(now.time());
-    line.elapsedSeconds = m_startTime.secsTo(now);
+    // Whole seconds as a clock with one-second resolution counts them, so that
+    // samples one period apart differ by one however the milliseconds fall.
+    line.elapsedSeconds = now.toSecsSinceEpoch() - m_startTime.toSecsSinceEpoch();
     QString error;
     if (!append(LogFormat::sampleLine(line), error)) {
         ++m_lostLines;

@@ -25,8 +25,8 @@ class RegisterLog : public QObject
 public:
     static constexpr int MaxIntervalMs = 32767;
 
-    RegisterLog(ChargerPanels panels, Communication &communication, PanelState &state, Clock &clock,
-                QString workFolder, QWidget *screen);
+    RegisterLog(ChargerPanels panels, Communication &communication, PanelState &state, Clock &clock, QString workFolder,
+                QWidget *screen);
 
     qint16 LogIntervalMs() const { return m_intervalMs; }
     void setLogIntervalMs(qint16 milliseconds) { m_intervalMs = milliseconds; }

@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "adapter/Communication.h"
+#include "app/FontFit.h"
 #include "app/MessageService.h"
 #include "app/Miscellaneous.h"
 #include "app/Twips.h"
@@ -25,7 +26,6 @@ constexpr int BoxWidth = 1700;
 constexpr int BoxWidestForCaption = 1935;
 constexpr int FrameRightMargin = 60;
 constexpr double SmallestPointSize = 6.5;
-constexpr double PointSizeStep = 0.25;
 constexpr int ButtonWidth = 735;
 constexpr int ButtonHeight = 255;
 constexpr int ReadTop = 6120;
@@ -101,18 +101,8 @@ void TestRegisterPanel::fitCaptions()
     QFont font = this->font();
     if (m_member.checkBoxPointSize > 0)
         font.setPointSizeF(m_member.checkBoxPointSize);
-    const int available = Twips::toPixelsX(*this, m_member.frameWidth - BoxLeft - FrameRightMargin);
-    const auto applyAndFits = [&] {
-        for (QCheckBox *box : m_boxes)
-            box->setFont(font);
-        return std::all_of(m_boxes.begin(), m_boxes.end(),
-                           [available](const QCheckBox *box) { return box->sizeHint().width() <= available; });
-    };
-    if (!applyAndFits()) {
-        font.setStretch(QFont::Condensed); // taken where the family has a narrow face
-        while (!applyAndFits() && font.pointSizeF() - PointSizeStep >= SmallestPointSize)
-            font.setPointSizeF(font.pointSizeF() - PointSizeStep);
-    }
+    FontFit::fit(m_boxes, font, Twips::toPixelsX(*this, m_member.frameWidth - BoxLeft - FrameRightMargin),
+                 SmallestPointSize);
     placeBoxes();
 }
 

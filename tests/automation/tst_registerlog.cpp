@@ -82,15 +82,15 @@ void tst_RegisterLog::samplesAreLoggedAndShown()
 {
     AppFixture &app = *m_app;
     app.find<QCheckBox>("chkLogTime")->click();
-    sample(app);
-    sample(app, 2500);
+    sample(app, 1999);
+    sample(app, 999); // a tick a millisecond early still counts one second on
 
     const QList<QByteArray> lines = readLog(app).split('\n');
     QCOMPARE(lines.size(), 4); // header, two samples, nothing after the last CRLF
-    const QDateTime first = Start.addMSecs(1000);
+    const QDateTime first = Start.addMSecs(1999);
     QCOMPARE(lines[1] + '\n', LogFormat::sampleLine({1, stamp(first), 0, "F902", "2048", "16800", "4096"}));
     QCOMPARE(lines[2] + '\n',
-             LogFormat::sampleLine({2, stamp(first.addMSecs(2500)), 2, "F902", "2048", "16800", "4096"}));
+             LogFormat::sampleLine({2, stamp(first.addMSecs(999)), 1, "F902", "2048", "16800", "4096"}));
 
     QCOMPARE(app.find<QLineEdit>("txtChargeOption")->text(), QString("F902"));
     QCOMPARE(app.find<QLineEdit>("txtChargeCurrent")->text(), QString("2048"));
