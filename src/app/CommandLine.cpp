@@ -13,7 +13,7 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("adapter"),
          QStringLiteral("The adapter to use: sim[:PART][,fail=RATE][,seed=N][,unplug-after=N] for the simulated "
                         "board, or a device such as /dev/i2c-3. Default: the first free USB adapter."),
-         QStringLiteral("SPEC")},
+         QStringLiteral("ADAPTER")},
         {QStringLiteral("bus-trace"), QStringLiteral("Append one line per adapter operation to FILE."),
          QStringLiteral("FILE")},
         {QStringLiteral("work-dir"), QStringLiteral("Folder for log and input files."), QStringLiteral("DIR")},
@@ -25,9 +25,9 @@ void addOptions(QCommandLineParser &parser)
 }
 } // namespace
 
-std::optional<CommandLine::Simulation> CommandLine::parseSimulation(const QString &spec, QString &error)
+std::optional<CommandLine::Simulation> CommandLine::parseSimulation(const QString &option, QString &error)
 {
-    QStringList fields = spec.split(QLatin1Char(','));
+    QStringList fields = option.split(QLatin1Char(','));
     const QString head = fields.takeFirst();
     Simulation simulation;
     if (head.startsWith(QLatin1String("sim:"))) {
@@ -39,7 +39,7 @@ std::optional<CommandLine::Simulation> CommandLine::parseSimulation(const QStrin
         }
         simulation.part = QLatin1String(PartTable::parts()[*index].name);
     } else if (head != QLatin1String("sim")) {
-        error = QStringLiteral("--adapter takes sim[:PART][,...] or a device path, not '%1'").arg(spec);
+        error = QStringLiteral("--adapter takes sim[:PART][,...] or a device path, not '%1'").arg(option);
         return std::nullopt;
     }
     for (const QString &field : std::as_const(fields)) {

@@ -29,5 +29,5 @@ struct CommandLine
     // nothing and says why in error.
     static std::optional<CommandLine> parse(const QStringList &arguments, QString &error);
     static QString helpText();
-    static std::optional<Simulation> parseSimulation(const QString &spec, QString &error);
+    static std::optional<Simulation> parseSimulation(const QString &option, QString &error);
 };

@@ -139,7 +139,7 @@ void Form2::buildTimedServices()
                             picApplication);
     m_inputFile = new InputFileService(
         panels, m_services.communication, m_panelState, [this] { ChangePartNumber(); },
-        m_refresh->periodField().field(), m_services.workFolder, picApplication);
+        m_refresh->periodField(), m_services.workFolder, picApplication);
     // The refresh and the input file exclude each other; the log runs beside either.
     connect(m_refresh, &RefreshService::switchedOn, m_inputFile, &InputFileService::untick);
     connect(m_inputFile, &InputFileService::switchedOn, m_refresh, &RefreshService::untick);

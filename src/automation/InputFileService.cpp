@@ -1,11 +1,9 @@
 #include "automation/InputFileService.h"
 
 #include "adapter/Communication.h"
-#include "app/FontFit.h"
 #include "app/Miscellaneous.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
-#include "app/Twips.h"
 #include "automation/PeriodField.h"
 #include "panels/BitRow.h"
 #include "panels/ChargeOptionPanel.h"
@@ -20,31 +18,16 @@
 #include <utility>
 
 InputFileService::InputFileService(ChargerPanels panels, Communication &communication, PanelState &state,
-                                   std::function<void()> changePartNumber, const QLineEdit &periodField,
+                                   std::function<void()> changePartNumber, const PeriodField &periodField,
                                    QString workFolder, QWidget *screen)
-    : QObject(screen)
-    , m_panels(panels)
-    , m_communication(communication)
-    , m_state(state)
+    : TimedService({QStringLiteral("chkInputFile"), QStringLiteral("Input by File"), 7560, 1215, 255},
+                   QStringLiteral("tmrDataInput"), panels, communication, state, screen)
     , m_changePartNumber(std::move(changePartNumber))
     , m_periodField(periodField)
     , m_filePath(QDir(workFolder).filePath(QLatin1String(InputFile::FileName)))
 {
-    m_check = new QCheckBox(QStringLiteral("Input by File"), screen);
-    m_check->setObjectName(QStringLiteral("chkInputFile"));
     m_check->setToolTip(m_filePath);
-    Twips::place(*m_check, ServiceColumn::LeftTwips, 7560, 1215, 255);
-    FontFit::fitWidth(*m_check, Twips::toPixelsX(*screen, ServiceColumn::RightTwips - ServiceColumn::LeftTwips));
-    m_timer = new PeriodicTimer(QStringLiteral("tmrDataInput"), this);
     m_timer->setInterval(FirstTickMs);
-
-    connect(m_check, &QCheckBox::toggled, this, &InputFileService::onToggled);
-    connect(m_timer, &PeriodicTimer::timeout, this, &InputFileService::tick);
-}
-
-void InputFileService::untick()
-{
-    m_check->setChecked(false);
 }
 
 void InputFileService::onToggled(bool on)
@@ -56,13 +39,9 @@ void InputFileService::onToggled(bool on)
 
 QString InputFileService::takePeriod()
 {
-    const auto milliseconds = Miscellaneous::SecondsToMilliseconds(m_periodField.text(), MaxIntervalMs);
-    if (!milliseconds) {
-        return QStringLiteral("\"%1\" in Refresh Time is not a period of 0 to %2 seconds: the period stays %3 s.")
-            .arg(m_periodField.text())
-            .arg(MaxIntervalMs / 1000)
-            .arg(m_timer->interval() / 1000.0);
-    }
+    const auto milliseconds = m_periodField.milliseconds(MaxIntervalMs);
+    if (!milliseconds)
+        return m_periodField.refusal(MaxIntervalMs, m_timer->interval());
     m_timer->setInterval(*milliseconds);
     return QString();
 }

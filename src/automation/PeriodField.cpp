@@ -1,7 +1,9 @@
 #include "automation/PeriodField.h"
 
 #include "app/Miscellaneous.h"
+#include "app/PeriodicTimer.h"
 #include "app/Twips.h"
+#include "automation/TimedService.h"
 #include "panels/FieldKeyFilter.h"
 
 #include <QLabel>
@@ -31,4 +33,15 @@ QString PeriodField::refusal(int maxMilliseconds, int keptMilliseconds) const
         .arg(m_field->text())
         .arg(maxMilliseconds / 1000)
         .arg(keptMilliseconds / 1000.0);
+}
+
+QString PeriodField::enter(QWidget &nextFocus, qint16 &intervalMs, PeriodicTimer &timer) const
+{
+    nextFocus.setFocus();
+    const auto period = milliseconds(MaxIntervalMs);
+    if (!period)
+        return refusal(MaxIntervalMs, intervalMs);
+    intervalMs = qint16(*period);
+    timer.setInterval(intervalMs);
+    return QString();
 }

@@ -5,24 +5,21 @@
 #include <functional>
 #include <optional>
 
+class PeriodicTimer;
 class QLabel;
 class QLineEdit;
 class QWidget;
 
-// The timed services' controls stand in one column at the right of the
-// application screen; a caption may run on to just inside the screen's edge.
-namespace ServiceColumn {
-inline constexpr int LeftTwips = 11520;
-inline constexpr int RightTwips = 13140;
-} // namespace ServiceColumn
-
-// A period typed in whole seconds: a right-aligned field that takes digits
-// only, with its "sec" label beside it. Enter hands the field to a callback.
+// A period typed in whole seconds: a right-aligned field in the service column
+// that takes digits only, with its "sec" label beside it.
 class PeriodField : public QObject
 {
     Q_OBJECT
 
 public:
+    // The longest period a 16-bit millisecond count holds.
+    static constexpr int MaxIntervalMs = 32767;
+
     PeriodField(const QString &name, const QString &startText, int topTwips, QWidget *screen,
                 std::function<void()> onEnter);
 
@@ -32,6 +29,9 @@ public:
     std::optional<int> milliseconds(int maxMilliseconds) const;
     // What the status bar says when the field holds no usable period.
     QString refusal(int maxMilliseconds, int keptMilliseconds) const;
+    // Enter: the focus moves on, and a usable period becomes the service's
+    // period and its timer's. Gives the refusal, or an empty text.
+    QString enter(QWidget &nextFocus, qint16 &intervalMs, PeriodicTimer &timer) const;
 
 private:
     QLineEdit *m_field = nullptr;

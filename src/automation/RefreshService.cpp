@@ -1,10 +1,8 @@
 #include "automation/RefreshService.h"
 
 #include "adapter/Communication.h"
-#include "app/FontFit.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
-#include "app/Twips.h"
 #include "automation/PeriodField.h"
 #include "panels/BitRow.h"
 #include "panels/ChargeOptionPanel.h"
@@ -14,29 +12,16 @@
 #include <QLineEdit>
 
 RefreshService::RefreshService(ChargerPanels panels, Communication &communication, PanelState &state, QWidget *screen)
-    : QObject(screen)
-    , m_panels(panels)
-    , m_communication(communication)
-    , m_state(state)
+    : TimedService({QStringLiteral("chkRefreshTime"), QStringLiteral("Refresh Time (Write)"), 5760, 1335, 375},
+                   QStringLiteral("tmrChargerTimeOut"), panels, communication, state, screen)
 {
-    m_check = new QCheckBox(QStringLiteral("Refresh Time (Write)"), screen);
-    m_check->setObjectName(QStringLiteral("chkRefreshTime"));
     m_check->setToolTip(QStringLiteral("Write register only"));
-    Twips::place(*m_check, ServiceColumn::LeftTwips, 5760, 1335, 375);
-    FontFit::fitWidth(*m_check, Twips::toPixelsX(*screen, ServiceColumn::RightTwips - ServiceColumn::LeftTwips));
-    m_period =
-        new PeriodField(QStringLiteral("txtRefreshTime"), QStringLiteral("1"), 6240, screen, [this] { onEnter(); });
+    m_period = new PeriodField(QStringLiteral("txtRefreshTime"), QStringLiteral("1"), 6240, screen, [this] {
+        if (const QString refusal = m_period->enter(*m_check, m_intervalMs, *m_timer); !refusal.isEmpty())
+            emit statusMessage(refusal);
+    });
     m_period->field().setMaxLength(4);
     m_period->field().setToolTip(QStringLiteral("Fill number then hit enter key"));
-    m_timer = new PeriodicTimer(QStringLiteral("tmrChargerTimeOut"), this);
-
-    connect(m_check, &QCheckBox::toggled, this, &RefreshService::onToggled);
-    connect(m_timer, &PeriodicTimer::timeout, this, &RefreshService::tick);
-}
-
-void RefreshService::untick()
-{
-    m_check->setChecked(false);
 }
 
 void RefreshService::onToggled(bool on)
@@ -48,18 +33,6 @@ void RefreshService::onToggled(bool on)
     } else {
         m_timer->setEnabled(false);
     }
-}
-
-void RefreshService::onEnter()
-{
-    m_check->setFocus();
-    const auto milliseconds = m_period->milliseconds(MaxIntervalMs);
-    if (!milliseconds) {
-        emit statusMessage(m_period->refusal(MaxIntervalMs, m_intervalMs));
-        return;
-    }
-    m_intervalMs = qint16(*milliseconds);
-    m_timer->setInterval(m_intervalMs);
 }
 
 void RefreshService::tick()

@@ -3,11 +3,9 @@
 #include "adapter/Communication.h"
 #include "app/BusyCursor.h"
 #include "app/Clock.h"
-#include "app/FontFit.h"
 #include "app/Miscellaneous.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
-#include "app/Twips.h"
 #include "automation/LogFormat.h"
 #include "automation/PeriodField.h"
 #include "panels/BitRow.h"
@@ -30,22 +28,15 @@ constexpr int GreyChargeOptionBit = 4;
 
 RegisterLog::RegisterLog(ChargerPanels panels, Communication &communication, PanelState &state, Clock &clock,
                          QString workFolder, QWidget *screen)
-    : QObject(screen)
-    , m_panels(panels)
-    , m_communication(communication)
-    , m_state(state)
+    : TimedService({QStringLiteral("chkLogTime"), StartCaption, 6600, 1215, 375}, QStringLiteral("tmrLogTimeOut"),
+                   panels, communication, state, screen)
     , m_clock(clock)
     , m_workFolder(std::move(workFolder))
 {
-    m_check = new QCheckBox(StartCaption, screen);
-    m_check->setObjectName(QStringLiteral("chkLogTime"));
-    Twips::place(*m_check, ServiceColumn::LeftTwips, 6600, 1215, 375);
-    FontFit::fitWidth(*m_check, Twips::toPixelsX(*screen, ServiceColumn::RightTwips - ServiceColumn::LeftTwips));
-    m_period = new PeriodField(QStringLiteral("txtLogTime"), QStringLiteral("5"), 7080, screen, [this] { onEnter(); });
-    m_timer = new PeriodicTimer(QStringLiteral("tmrLogTimeOut"), this);
-
-    connect(m_check, &QCheckBox::toggled, this, &RegisterLog::onToggled);
-    connect(m_timer, &PeriodicTimer::timeout, this, &RegisterLog::sample);
+    m_period = new PeriodField(QStringLiteral("txtLogTime"), QStringLiteral("5"), 7080, screen, [this] {
+        if (const QString refusal = m_period->enter(*m_check, m_intervalMs, *m_timer); !refusal.isEmpty())
+            emit statusMessage(refusal);
+    });
 }
 
 void RegisterLog::onToggled(bool on)
@@ -88,18 +79,6 @@ void RegisterLog::start()
     emit statusMessage(QStringLiteral("Logging to %1").arg(m_filePath));
 }
 
-void RegisterLog::onEnter()
-{
-    m_check->setFocus();
-    const auto milliseconds = m_period->milliseconds(MaxIntervalMs);
-    if (!milliseconds) {
-        emit statusMessage(m_period->refusal(MaxIntervalMs, m_intervalMs));
-        return;
-    }
-    m_intervalMs = qint16(*milliseconds);
-    m_timer->setInterval(m_intervalMs);
-}
-
 QString RegisterLog::readChargeOption()
 {
     quint8 msb = 0;
@@ -126,7 +105,7 @@ QString RegisterLog::readValue(ValueRegisterPanel &panel)
     return panel.numberField().text();
 }
 
-void RegisterLog::sample()
+void RegisterLog::tick()
 {
     const BusyCursor busy;
     m_state.SuppressBitEvents = true;

@@ -1,30 +1,23 @@
 #pragma once
 
-#include "automation/ChargerPanels.h"
+#include "automation/TimedService.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 
 class Clock;
-class Communication;
 class PeriodField;
-class PeriodicTimer;
-class QCheckBox;
-class QWidget;
-struct PanelState;
 
 // "Start Log (Read)": while ticked, reads the four charger registers at a
 // fixed period into the panels and appends a line to a log file named after
 // the moment logging started. Each line is written with the file opened and
 // closed again, so the file can be read while logging goes on.
-class RegisterLog : public QObject
+class RegisterLog : public TimedService
 {
     Q_OBJECT
 
 public:
-    static constexpr int MaxIntervalMs = 32767;
-
     RegisterLog(ChargerPanels panels, Communication &communication, PanelState &state, Clock &clock, QString workFolder,
                 QWidget *screen);
 
@@ -34,25 +27,17 @@ public:
     qint32 LogSampleCount() const { return m_sampleCount; }
     QDateTime LogStartTime() const { return m_startTime; }
     int lostLines() const { return m_lostLines; }
-    QCheckBox &checkBox() const { return *m_check; }
     PeriodField &periodField() const { return *m_period; }
-    PeriodicTimer &timer() const { return *m_timer; }
-
-signals:
-    void statusMessage(const QString &text);
 
 private:
-    void onToggled(bool on);
+    void onToggled(bool on) override;
     void start();
-    void onEnter();
-    void sample();
+    // One sample.
+    void tick() override;
     QString readChargeOption();
     QString readValue(ValueRegisterPanel &panel);
     bool append(const QByteArray &line, QString &error) const;
 
-    ChargerPanels m_panels;
-    Communication &m_communication;
-    PanelState &m_state;
     Clock &m_clock;
     QString m_workFolder;
     qint16 m_intervalMs = 5000;
@@ -60,7 +45,5 @@ private:
     qint32 m_sampleCount = 0;
     QDateTime m_startTime;
     int m_lostLines = 0;
-    QCheckBox *m_check = nullptr;
     PeriodField *m_period = nullptr;
-    PeriodicTimer *m_timer = nullptr;
 };

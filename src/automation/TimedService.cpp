@@ -1,0 +1,29 @@
+#include "automation/TimedService.h"
+
+#include "app/FontFit.h"
+#include "app/PeriodicTimer.h"
+#include "app/Twips.h"
+
+#include <QCheckBox>
+
+TimedService::TimedService(const CheckBox &box, const QString &timerName, ChargerPanels panels,
+                           Communication &communication, PanelState &state, QWidget *screen)
+    : QObject(screen)
+    , m_panels(panels)
+    , m_communication(communication)
+    , m_state(state)
+{
+    m_check = new QCheckBox(box.caption, screen);
+    m_check->setObjectName(box.name);
+    Twips::place(*m_check, ServiceColumn::LeftTwips, box.topTwips, box.widthTwips, box.heightTwips);
+    FontFit::fitWidth(*m_check, Twips::toPixelsX(*screen, ServiceColumn::RightTwips - ServiceColumn::LeftTwips));
+    m_timer = new PeriodicTimer(timerName, this);
+
+    connect(m_check, &QCheckBox::toggled, this, [this](bool on) { onToggled(on); });
+    connect(m_timer, &PeriodicTimer::timeout, this, [this] { tick(); });
+}
+
+void TimedService::untick()
+{
+    m_check->setChecked(false);
+}
