@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QStyle>
 
 // The colours of the original &H00BBGGRR& notation, turned into RGB.
 const QColor BitRow::Green{0x80, 0xFF, 0x80};
@@ -16,6 +17,15 @@ BitRow::BitRow(const QString &name, PanelState &state, QWidget *parent)
     , m_state(state)
 {
     setObjectName(name);
+    // A style sheet, not the palette: every widget style honours it. Styled
+    // buttons take the application's font unless the sheet names the row's.
+    QString sheet = QStringLiteral("QPushButton { font-size: %1pt; border: 1px solid #707070; }"
+                                   "QPushButton:checked { border: 2px inset #505050; }"
+                                   "QPushButton:focus { border-color: #2040C0; }")
+                        .arg(font().pointSizeF());
+    for (const QColor &colour : {Green, Red, Grey})
+        sheet += QStringLiteral("QPushButton[colour=\"%1\"] { background-color: %1; }").arg(colour.name());
+    setStyleSheet(sheet);
     for (int bit = 0; bit < RowBits::BitCount; ++bit) {
         auto *toggle = new QPushButton(this);
         toggle->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
@@ -92,9 +102,9 @@ void BitRow::paint(int bit)
     if (colour == m_colours[bit])
         return;
     m_colours[bit] = colour;
-    // A style sheet, not the palette: every widget style honours it.
-    toggle->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #707070; }"
-                                         "QPushButton:checked { border: 2px inset #505050; }"
-                                         "QPushButton:focus { border-color: #2040C0; }")
-                              .arg(colour.name()));
+    // The row's style sheet picks the colour by this property; one sheet for
+    // the row keeps every toggle on the row's font.
+    toggle->setProperty("colour", colour.name());
+    toggle->style()->unpolish(toggle);
+    toggle->style()->polish(toggle);
 }

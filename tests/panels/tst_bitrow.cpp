@@ -18,6 +18,7 @@ private slots:
     void click();
     void clickWhileSuppressedDoesNothing();
     void namesAndOrder();
+    void recolouredTogglesKeepTheRowsFont();
 };
 
 namespace {
@@ -106,6 +107,21 @@ void tst_BitRow::namesAndOrder()
     QCOMPARE(f.row.toggle(9)->objectName(), QString("chkTest_9"));
     QVERIFY(f.row.toggle(15)->x() < f.row.toggle(14)->x());
     QVERIFY(f.row.toggle(1)->x() < f.row.toggle(0)->x());
+}
+
+
+void tst_BitRow::recolouredTogglesKeepTheRowsFont()
+{
+    PanelState state;
+    QWidget parent;
+    QFont small = parent.font();
+    small.setPointSize(7);
+    parent.setFont(small);
+    BitRow row(QStringLiteral("chkTest"), state, &parent);
+    row.setActiveMask(0x00FF);
+    row.SetRowFromWord(0x0F0F); // some toggles change colour, others keep theirs
+    for (int bit = 0; bit < RowBits::BitCount; ++bit)
+        QCOMPARE(row.toggle(bit)->font().pointSize(), 7);
 }
 
 QTEST_MAIN(tst_BitRow)
