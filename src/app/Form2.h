@@ -61,8 +61,6 @@ public:
     // The start-up steps, before the window is shown.
     void load();
 
-    QString IniFileName() const { return m_iniFileName; }
-    QString settingsFilePath() const;
     qint16 RefreshIntervalMs() const;
     qint16 LogIntervalMs() const;
     PanelState &panelState() { return m_panelState; }
@@ -70,11 +68,6 @@ public:
     // Dresses the window for panelState().SelectedPart: Charge Option tool tips
     // and grey bits, the register 0x3F frame caption, the expected device ID.
     void ChangePartNumber();
-
-    // The register panels of the application screen, for the timed services.
-    ChargeOptionPanel &chargeOptionPanel() { return *m_chargeOption; }
-    ValueRegisterPanel &valueRegisterPanel(ValueRegisters::Index index) { return *m_valuePanels[index]; }
-    IdentificationPanel &identificationPanel() { return *m_identification; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -86,6 +79,7 @@ private:
     void choosePart(int index);
     void paintBackground();
     void buildTimedServices();
+    QString settingsFilePath() const;
     qint16 readPeriodSetting(const QString &key, const QString &defaultText);
     void stopTimedServices();
     void showStatus(const QString &text);

@@ -2,7 +2,7 @@
 
 class QWidget;
 
-// Window and control geometry is specified in twips (1440 per inch); these
+// Window and control geometry is laid out in twips (1440 per inch); these
 // convert with the logical DPI of the widget's screen, 15 twips per pixel at
 // 96 DPI.
 namespace Twips {

@@ -1,7 +1,6 @@
 #include "automation/InputFileService.h"
 
 #include "adapter/Communication.h"
-#include "app/Miscellaneous.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
 #include "automation/PeriodField.h"
@@ -40,8 +39,12 @@ void InputFileService::onToggled(bool on)
 QString InputFileService::takePeriod()
 {
     const auto milliseconds = m_periodField.milliseconds(MaxIntervalMs);
-    if (!milliseconds)
+    if (!milliseconds) {
+        // The first tick's 20 ms is no period to keep: it would flood the chip.
+        if (m_timer->interval() == FirstTickMs)
+            m_timer->setInterval(FallbackIntervalMs);
         return m_periodField.refusal(MaxIntervalMs, m_timer->interval());
+    }
     m_timer->setInterval(*milliseconds);
     return QString();
 }
@@ -72,7 +75,7 @@ void InputFileService::tick()
     const quint16 option = InputFile::chargeOptionWord(m_values.ChargeOptionText);
     const auto bytes = RowBits::bytesOf(option);
     ChargeOptionPanel &panel = m_panels.chargeOption;
-    panel.hexField().setText(Miscellaneous::ToHex2(bytes.msb) + Miscellaneous::ToHex2(bytes.lsb));
+    panel.hexField().setText(RowBits::hexOf(option));
     panel.row().setActiveMask(0xFFFF);
     panel.row().SetRowFromNumber(option);
     m_changePartNumber();

@@ -18,13 +18,14 @@ class InputFileService : public TimedService
 public:
     static constexpr int FirstTickMs = 20;
     static constexpr int MaxIntervalMs = 65535;
+    // The period when the field holds none at the first tick.
+    static constexpr int FallbackIntervalMs = 1000;
 
     InputFileService(ChargerPanels panels, Communication &communication, PanelState &state,
                      std::function<void()> changePartNumber, const PeriodField &periodField, QString workFolder,
                      QWidget *screen);
 
     QString filePath() const { return m_filePath; }
-    const InputFile::Values &values() const { return m_values; }
 
 signals:
     // The box was ticked: the refresh must stop.

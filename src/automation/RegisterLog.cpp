@@ -3,13 +3,13 @@
 #include "adapter/Communication.h"
 #include "app/BusyCursor.h"
 #include "app/Clock.h"
-#include "app/Miscellaneous.h"
 #include "app/PanelState.h"
 #include "app/PeriodicTimer.h"
 #include "automation/LogFormat.h"
 #include "automation/PeriodField.h"
 #include "panels/BitRow.h"
 #include "panels/ChargeOptionPanel.h"
+#include "panels/RowBits.h"
 #include "panels/ValueRegisterPanel.h"
 
 #include <QCheckBox>
@@ -45,9 +45,10 @@ void RegisterLog::onToggled(bool on)
         start();
         return;
     }
+    const bool wasLogging = m_timer->isEnabled();
     m_timer->setEnabled(false);
     m_check->setText(StartCaption);
-    if (!m_filePath.isEmpty())
+    if (wasLogging)
         emit statusMessage(QStringLiteral("Log stopped after %1 samples: %2").arg(m_sampleCount).arg(m_filePath));
 }
 
@@ -86,9 +87,10 @@ QString RegisterLog::readChargeOption()
     if (m_communication.ReadChargerWord(ChargeOptionPanel::Command, msb, lsb) != 0)
         return NotAvailable;
     ChargeOptionPanel &panel = m_panels.chargeOption;
-    panel.hexField().setText(Miscellaneous::ToHex2(msb) + Miscellaneous::ToHex2(lsb));
+    const auto word = quint16(msb << 8 | lsb);
+    panel.hexField().setText(RowBits::hexOf(word));
     panel.row().setActiveMask(0xFFFF);
-    panel.row().SetRowFromWord(quint16(msb << 8 | lsb));
+    panel.row().SetRowFromWord(word);
     panel.row().setActive(GreyChargeOptionBit, false);
     return panel.hexField().text();
 }

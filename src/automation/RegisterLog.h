@@ -23,11 +23,6 @@ public:
 
     qint16 LogIntervalMs() const { return m_intervalMs; }
     void setLogIntervalMs(qint16 milliseconds) { m_intervalMs = milliseconds; }
-    QString LogFilePath() const { return m_filePath; }
-    qint32 LogSampleCount() const { return m_sampleCount; }
-    QDateTime LogStartTime() const { return m_startTime; }
-    int lostLines() const { return m_lostLines; }
-    PeriodField &periodField() const { return *m_period; }
 
 private:
     void onToggled(bool on) override;

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-// The colours of the original &H00BBGGRR& notation, turned into RGB.
+// The colours are given as 0x00BBGGRR values; here they are RGB.
 const QColor BitRow::Green{0x80, 0xFF, 0x80};
 const QColor BitRow::Red{0xFF, 0x80, 0x80};
 const QColor BitRow::Grey{0xC0, 0xC0, 0xC0};

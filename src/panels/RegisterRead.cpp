@@ -1,5 +1,7 @@
 #include "panels/RegisterRead.h"
 
+#include "Version.h"
+
 #include "adapter/Communication.h"
 #include "app/MessageService.h"
 
@@ -9,7 +11,7 @@ std::optional<quint16> readRegisterWord(Communication &communication, MessageSer
     quint8 msb = 0;
     quint8 lsb = 0;
     if (communication.ReadChargerWord(command, msb, lsb) != 0) {
-        messages.message(parent, QStringLiteral("Read ERROR"), QStringLiteral("mz510x"));
+        messages.message(parent, QStringLiteral("Read ERROR"), QLatin1String(Version::ApplicationTitle));
         return std::nullopt;
     }
     return quint16(msb * 256 + lsb);

@@ -19,7 +19,6 @@ public:
 
     const ValueRegister &definition() const { return m_register; }
     QLineEdit &numberField() const { return field(); }
-    QLabel &warningLabel() const { return *m_warning; }
 
     // Shows the warning for a number, or hides the label when it is in range.
     void showRangeWarning(int number) { showRangeWarning(number, m_register.limits); }

@@ -99,8 +99,10 @@ void TestRegisterPanel::setCaption(int bit, const QString &caption)
 void TestRegisterPanel::fitCaptions()
 {
     QFont font = this->font();
-    if (m_member.checkBoxPointSize > 0)
-        font.setPointSizeF(m_member.checkBoxPointSize);
+    if (m_member.checkBoxFont.family) {
+        font.setFamily(QLatin1String(m_member.checkBoxFont.family)); // another face stands in where it is missing
+        font.setPointSizeF(m_member.checkBoxFont.pointSize);
+    }
     FontFit::fit(m_boxes, font, Twips::toPixelsX(*this, m_member.frameWidth - BoxLeft - FrameRightMargin),
                  SmallestPointSize);
     placeBoxes();
@@ -210,9 +212,10 @@ void TestRegisterPanel::read()
 
 void TestRegisterPanel::write()
 {
+    // The value is taken before the boxes change: changing one lets events run.
+    const quint16 value = boxesValue() | m_member.forcedBits;
     if (m_member.forcedBits)
-        setBoxes(boxesValue() | m_member.forcedBits);
-    const quint16 value = boxesValue();
+        setBoxes(value);
     m_communication.bus().TargetAddress = BusState::TestModeAddress;
     if (m_communication.I2CWriteWord(m_member.reg, quint8(value >> 8), quint8(value & 0xFF)) != 0)
         m_messages.message(window(), QStringLiteral("Write ERROR"), QLatin1String(Version::ApplicationTitle));

@@ -20,10 +20,15 @@ struct Member
     // The suffixes of the Trim panels are shifted against their captions
     // (Trim 0 is TestMode2, Trim 1 is Trim0, Trim 2 is Trim1).
     const char *nameSuffix;
-    const char *startText;                   // the boxes start as this text says
-    quint16 forcedBits;                      // set by every Write (the lock bit that keeps the chip in test mode)
-    int textLeft;                            // twips inside the frame
-    double checkBoxPointSize;                // 0 keeps the window's font
+    const char *startText; // the boxes start as this text says
+    quint16 forcedBits;    // set by every Write (the lock bit that keeps the chip in test mode)
+    int textLeft;          // twips inside the frame
+    struct Font
+    {
+        const char *family = nullptr; // nullptr keeps the window's font
+        double pointSize = 0;
+    };
+    Font checkBoxFont;
     std::array<const char *, Bits> captions; // bit 15 first
 };
 

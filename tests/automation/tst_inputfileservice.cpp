@@ -132,6 +132,9 @@ void tst_InputFileService::periodComesFromTheRefreshFieldAtEveryTick()
     QCOMPARE(timer->interval(), 20);
     app.find<QCheckBox>("chkInputFile")->click();
     QVERIFY(timer->isTicking());
+    app.find<QLineEdit>("txtRefreshTime")->setText("99");
+    tick(app);
+    QCOMPARE(timer->interval(), 1000); // no usable period yet: not the first tick's 20 ms again
     app.find<QLineEdit>("txtRefreshTime")->setText("3"); // no Enter
     tick(app);
     QCOMPARE(timer->interval(), 3000);
