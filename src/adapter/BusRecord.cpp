@@ -60,9 +60,7 @@ QString BusRecord::traceLine(qint64 elapsedMs) const
         fields << QStringLiteral("reg=0x") + hex(*reg, 2);
     switch (operation) {
     case BusOperation::List:
-    case BusOperation::Open:
-        fields << QStringLiteral("data=\"%1\"").arg(names);
-        break;
+    case BusOperation::Open: fields << QStringLiteral("data=\"%1\"").arg(names); break;
     case BusOperation::SmbReadWord:
     case BusOperation::SmbWriteWord:
         if (!data.isEmpty()) // a failed read brought no data
@@ -81,8 +79,7 @@ QString BusRecord::traceLine(qint64 elapsedMs) const
         break;
     }
     case BusOperation::Close:
-    case BusOperation::WriteStatus:
-        break;
+    case BusOperation::WriteStatus: break;
     }
     if (status)
         fields << QStringLiteral("status=%1").arg(*status);

@@ -46,7 +46,8 @@ qint16 BusRecorder::AdapterSmbReadWord(qint16 &command, qint16 &word, qint16 add
 
 qint16 BusRecorder::AdapterSmbWriteWord(qint16 command, qint16 &word, qint16 address)
 {
-    BusRecord record = BusRecord::of(BusOperation::SmbWriteWord, address, quint8(command), BusRecord::wordBytes(quint16(word)));
+    BusRecord record =
+        BusRecord::of(BusOperation::SmbWriteWord, address, quint8(command), BusRecord::wordBytes(quint16(word)));
     return emitRecord(record, m_inner.AdapterSmbWriteWord(command, word, address));
 }
 
@@ -58,7 +59,8 @@ qint16 BusRecorder::AdapterWriteStatus()
 qint16 BusRecorder::AdapterI2CByte(qint32 operation, qint16 &address, qint16 &reg, qint16 &data)
 {
     const bool read = operation == I2CRead;
-    BusRecord record = BusRecord::of(read ? BusOperation::I2CReadByte : BusOperation::I2CWriteByte, address, quint8(reg));
+    BusRecord record =
+        BusRecord::of(read ? BusOperation::I2CReadByte : BusOperation::I2CWriteByte, address, quint8(reg));
     const qint16 status = m_inner.AdapterI2CByte(operation, address, reg, data);
     if (!read || status == 0)
         record.data = QByteArray(1, char(data));

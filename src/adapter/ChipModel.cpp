@@ -147,8 +147,8 @@ qint16 ChipModel::AdapterSmbWriteWord(qint16 command, qint16 &word, qint16 addre
 {
     if (const qint16 fault = transferFault())
         return fault;
-    m_lastWriteStatus = address == SmbusAddress ? writeWord(quint8(command), false, quint16(word))
-                                                : AdapterStatus::NoAcknowledge;
+    m_lastWriteStatus =
+        address == SmbusAddress ? writeWord(quint8(command), false, quint16(word)) : AdapterStatus::NoAcknowledge;
     return AdapterStatus::Ok; // accepted; the outcome comes through the write status
 }
 

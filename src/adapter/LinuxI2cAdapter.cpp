@@ -15,26 +15,17 @@ qint16 statusFromErrno(int error)
 {
     switch (error) {
     case ENXIO:
-    case EREMOTEIO:
-        return AdapterStatus::NoAcknowledge;
-    case ETIMEDOUT:
-        return AdapterStatus::Timeout;
-    case EAGAIN:
-        return AdapterStatus::ArbitrationLost;
-    case EBUSY:
-        return AdapterStatus::BusBusy;
-    case EOPNOTSUPP:
-        return AdapterStatus::NotSupported;
-    case EINVAL:
-        return AdapterStatus::InvalidArgument;
+    case EREMOTEIO: return AdapterStatus::NoAcknowledge;
+    case ETIMEDOUT: return AdapterStatus::Timeout;
+    case EAGAIN: return AdapterStatus::ArbitrationLost;
+    case EBUSY: return AdapterStatus::BusBusy;
+    case EOPNOTSUPP: return AdapterStatus::NotSupported;
+    case EINVAL: return AdapterStatus::InvalidArgument;
     case ENODEV:
-    case ESHUTDOWN:
-        return AdapterStatus::Unplugged;
+    case ESHUTDOWN: return AdapterStatus::Unplugged;
     case EACCES:
-    case EPERM:
-        return AdapterStatus::AccessDenied;
-    default:
-        return AdapterStatus::IoError;
+    case EPERM: return AdapterStatus::AccessDenied;
+    default: return AdapterStatus::IoError;
     }
 }
 

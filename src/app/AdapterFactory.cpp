@@ -1,11 +1,11 @@
 #include "app/AdapterFactory.h"
 
+#include "Version.h"
 #include "adapter/KernelI2cSystemCalls.h"
 #include "adapter/SimulatedBoard.h"
 #include "app/IniFile.h"
 #include "app/MessageService.h"
 #include "panels/PartTable.h"
-#include "Version.h"
 
 std::unique_ptr<AdapterControl> AdapterFactory::createSimulation(const CommandLine::Simulation &simulation)
 {

@@ -1,5 +1,6 @@
 #include "app/Form2.h"
 
+#include "Version.h"
 #include "adapter/BusState.h"
 #include "adapter/frmUSB.h"
 #include "app/IniFile.h"
@@ -7,6 +8,7 @@
 #include "app/Miscellaneous.h"
 #include "app/PeriodicTimer.h"
 #include "app/Twips.h"
+#include "app/frmAbout.h"
 #include "automation/InputFileService.h"
 #include "automation/PeriodField.h"
 #include "automation/RefreshService.h"
@@ -16,11 +18,9 @@
 #include "panels/PartSelector.h"
 #include "panels/PartTable.h"
 #include "panels/ValueRegisterPanel.h"
-#include "app/frmAbout.h"
 #include "testmode/TestModeScreen.h"
 #include "testmode/TestModeSwitch.h"
 #include "testmode/frmRegisters.h"
-#include "Version.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -138,8 +138,8 @@ void Form2::buildTimedServices()
     m_log = new RegisterLog(panels, m_services.communication, m_panelState, m_services.clock, m_services.workFolder,
                             picApplication);
     m_inputFile = new InputFileService(
-        panels, m_services.communication, m_panelState, [this] { ChangePartNumber(); },
-        m_refresh->periodField(), m_services.workFolder, picApplication);
+        panels, m_services.communication, m_panelState, [this] { ChangePartNumber(); }, m_refresh->periodField(),
+        m_services.workFolder, picApplication);
     // The refresh and the input file exclude each other; the log runs beside either.
     connect(m_refresh, &RefreshService::switchedOn, m_inputFile, &InputFileService::untick);
     connect(m_inputFile, &InputFileService::switchedOn, m_refresh, &RefreshService::untick);
@@ -172,17 +172,17 @@ void Form2::choosePart(int index)
 
 void Form2::connectMenus()
 {
-    m_testModeSwitch = std::make_unique<TestModeSwitch>(
-        m_services.communication, m_services.messages, *this,
-        TestModeSwitch::Hooks{[this](const QString &title) { setWindowTitle(title); },
-                              [this] {
-                                  picTestMode->hide();
-                                  picApplication->show();
-                              },
-                              [this] {
-                                  picApplication->hide();
-                                  picTestMode->show();
-                              }});
+    m_testModeSwitch =
+        std::make_unique<TestModeSwitch>(m_services.communication, m_services.messages, *this,
+                                         TestModeSwitch::Hooks{[this](const QString &title) { setWindowTitle(title); },
+                                                               [this] {
+                                                                   picTestMode->hide();
+                                                                   picApplication->show();
+                                                               },
+                                                               [this] {
+                                                                   picApplication->hide();
+                                                                   picTestMode->show();
+                                                               }});
     const std::pair<const char *, TestModeSwitch::Command> commands[] = {
         {"mnuTestMode", TestModeSwitch::Command::EepromScreen},
         {"mnuApplicationTestMode", TestModeSwitch::Command::ApplicationScreen},
@@ -259,7 +259,8 @@ void Form2::load()
 
     const bool opened = m_services.usb.OpenFirstFreeDevice();
     if (!opened) {
-        m_services.messages.message(nullptr, QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
+        m_services.messages.message(nullptr,
+                                    QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
                                     ApplicationTitle);
     }
     Miscellaneous::WaitSeconds(1.0, m_services.clock);

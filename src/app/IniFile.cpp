@@ -155,8 +155,7 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
     return file.commit();
 }
 
-QString GetIniSetting(const QString &section, const QString &key, const QString &defaultValue,
-                      const QString &filePath)
+QString GetIniSetting(const QString &section, const QString &key, const QString &defaultValue, const QString &filePath)
 {
     constexpr int BufferCharacters = 60; // one of them holds the terminator
     IniFile file(filePath);

@@ -29,5 +29,4 @@ private:
 // The start-up settings reader: the key's value through a 60-character buffer;
 // a missing or empty value gives the default, which is then written back unless
 // it is empty; text from the first ";" on is a comment.
-QString GetIniSetting(const QString &section, const QString &key, const QString &defaultValue,
-                      const QString &filePath);
+QString GetIniSetting(const QString &section, const QString &key, const QString &defaultValue, const QString &filePath);

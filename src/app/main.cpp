@@ -1,3 +1,4 @@
+#include "Version.h"
 #include "adapter/BusState.h"
 #include "adapter/BusTrace.h"
 #include "adapter/Communication.h"
@@ -8,7 +9,6 @@
 #include "app/Form2.h"
 #include "app/MessageService.h"
 #include "app/WorkFolder.h"
-#include "Version.h"
 
 #include <QApplication>
 #include <QDir>

@@ -18,7 +18,8 @@ constexpr int FieldHeight = 285;
 constexpr int ButtonWidth = 1095;
 constexpr int ButtonHeight = 375;
 
-template<typename T> T *placed(T *widget, const char *name, int left, int top, int width, int height)
+template<typename T>
+T *placed(T *widget, const char *name, int left, int top, int width, int height)
 {
     widget->setObjectName(QLatin1String(name));
     Twips::place(*widget, left, top, width, height);

@@ -78,9 +78,10 @@ void tst_Communication::retryPolicy_data()
     QTest::addColumn<int>("expectedStatus");
 
     for (const char *operation : {"smbRead", "smbWrite", "i2cRead", "i2cWrite"}) {
-        const QString call = QString::fromLatin1(operation).startsWith("i2c")
-                                 ? QString::fromLatin1(operation).replace("Read", "ReadBlock").replace("Write", "WriteBlock")
-                                 : QString::fromLatin1(operation);
+        const QString call =
+            QString::fromLatin1(operation).startsWith("i2c")
+                ? QString::fromLatin1(operation).replace("Read", "ReadBlock").replace("Write", "WriteBlock")
+                : QString::fromLatin1(operation);
         QTest::addRow("%s first attempt", operation) << operation << call << 0 << 1 << 0;
         QTest::addRow("%s third attempt", operation) << operation << call << 2 << 3 << 0;
         QTest::addRow("%s no success", operation) << operation << call << 4 << 4 << 7;
@@ -162,8 +163,8 @@ void tst_Communication::i2cWordReadSetsBit7()
     QCOMPARE(communication.I2CReadWord(quint8(reg), msb, lsb), 0);
     const auto &call = adapter.calls.first();
     QCOMPARE(call.reg, sent);
-    QCOMPARE(call.value, 2);                      // the byte count
-    QCOMPARE(call.bytes, QByteArray(2, '\0'));    // a two-byte array, zeros on entry
+    QCOMPARE(call.value, 2);                   // the byte count
+    QCOMPARE(call.bytes, QByteArray(2, '\0')); // a two-byte array, zeros on entry
     QCOMPARE(call.address, 1);
     QCOMPARE(msb, quint8(0x12));
     QCOMPARE(lsb, quint8(0x34));
@@ -208,8 +209,8 @@ void tst_Communication::routingFollowsTheBusMode()
     Communication communication(usb, bus);
     quint8 msb = 0;
     quint8 lsb = 0;
-    const qint32 status = write ? communication.WriteChargerWord(0x15, 0x41, 0xA0)
-                                : communication.ReadChargerWord(0x15, msb, lsb);
+    const qint32 status =
+        write ? communication.WriteChargerWord(0x15, 0x41, 0xA0) : communication.ReadChargerWord(0x15, msb, lsb);
     QCOMPARE(status, 0);
     QCOMPARE(adapter.calls.first().operation, call);
     QCOMPARE(adapter.calls.first().address, address);
@@ -221,9 +222,12 @@ void tst_Communication::opening_data()
     QTest::addColumn<int>("freeCount");
     QTest::addColumn<QString>("names");
     QTest::addColumn<QString>("opened"); // empty: no open call
-    QTest::newRow("no free adapter") << 0 << "" << "";
-    QTest::newRow("one name") << 1 << "i2c-7 CP2112" << "i2c-7 CP2112";
-    QTest::newRow("two names") << 2 << "i2c-7 CP2112,i2c-9 MCP2221" << "i2c-7 CP2112";
+    QTest::newRow("no free adapter") << 0 << ""
+                                     << "";
+    QTest::newRow("one name") << 1 << "i2c-7 CP2112"
+                              << "i2c-7 CP2112";
+    QTest::newRow("two names") << 2 << "i2c-7 CP2112,i2c-9 MCP2221"
+                               << "i2c-7 CP2112";
 }
 
 void tst_Communication::opening()

@@ -16,7 +16,7 @@ void tst_CommandLine::parse_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("valid");
-    QTest::addColumn<QString>("part");        // simulation part, empty: no simulation
+    QTest::addColumn<QString>("part"); // simulation part, empty: no simulation
     QTest::addColumn<double>("failRate");
     QTest::addColumn<int>("unplugAfter");
     QTest::addColumn<QString>("devicePath");
@@ -24,8 +24,7 @@ void tst_CommandLine::parse_data()
     QTest::newRow("no options") << QStringList{} << true << "" << 0.0 << -1 << "";
     QTest::newRow("sim") << QStringList{"--adapter", "sim"} << true << "mz5101" << 0.0 << -1 << "";
     QTest::newRow("sim with part and faults")
-        << QStringList{"--adapter=sim:MZ5093,fail=0.25,seed=7,unplug-after=40"} << true << "mz5093" << 0.25 << 40
-        << "";
+        << QStringList{"--adapter=sim:MZ5093,fail=0.25,seed=7,unplug-after=40"} << true << "mz5093" << 0.25 << 40 << "";
     QTest::newRow("device") << QStringList{"--adapter", "/dev/i2c-3"} << true << "" << 0.0 << -1 << "/dev/i2c-3";
     QTest::newRow("unknown part") << QStringList{"--adapter", "sim:mz9999"} << false << "" << 0.0 << -1 << "";
     QTest::newRow("bad rate") << QStringList{"--adapter", "sim,fail=2"} << false << "" << 0.0 << -1 << "";

@@ -39,34 +39,42 @@ void tst_Settings::getIniSetting_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("no file: created with the default")
-        << QByteArray("<missing>") << "Write Delay" << "0.07" << "0.07" << QByteArray("[system]\nWrite Delay=0.07\n");
-    QTest::newRow("comment after ;")
-        << QByteArray("[system]\nRefresh Time=2 ; seconds\n") << "Refresh Time" << "1" << "2"
-        << QByteArray("[system]\nRefresh Time=2 ; seconds\n");
-    QTest::newRow("spaces before ; are trimmed")
-        << QByteArray("[system]\nLog Time =  7   ;x\n") << "log time" << "5" << "7"
-        << QByteArray("[system]\nLog Time =  7   ;x\n");
+    QTest::newRow("no file: created with the default") << QByteArray("<missing>") << "Write Delay"
+                                                       << "0.07"
+                                                       << "0.07" << QByteArray("[system]\nWrite Delay=0.07\n");
+    QTest::newRow("comment after ;") << QByteArray("[system]\nRefresh Time=2 ; seconds\n") << "Refresh Time"
+                                     << "1"
+                                     << "2" << QByteArray("[system]\nRefresh Time=2 ; seconds\n");
+    QTest::newRow("spaces before ; are trimmed") << QByteArray("[system]\nLog Time =  7   ;x\n") << "log time"
+                                                 << "5"
+                                                 << "7" << QByteArray("[system]\nLog Time =  7   ;x\n");
     QTest::newRow("value without ; as returned, inner spaces kept")
-        << QByteArray("[SYSTEM]\nWrite Delay = 0 07 \n") << "Write Delay" << "0.07" << "0 07"
-        << QByteArray("[SYSTEM]\nWrite Delay = 0 07 \n");
+        << QByteArray("[SYSTEM]\nWrite Delay = 0 07 \n") << "Write Delay"
+        << "0.07"
+        << "0 07" << QByteArray("[SYSTEM]\nWrite Delay = 0 07 \n");
     QTest::newRow("value starting with ; is empty, nothing written")
-        << QByteArray("[system]\nRefresh Time=;off\n") << "Refresh Time" << "1" << ""
-        << QByteArray("[system]\nRefresh Time=;off\n");
+        << QByteArray("[system]\nRefresh Time=;off\n") << "Refresh Time"
+        << "1"
+        << "" << QByteArray("[system]\nRefresh Time=;off\n");
     QTest::newRow("empty value rewritten, other lines untouched")
         << QByteArray("; bench 3\n[system]\nWrite Delay=0.07\nLog Time=\n\n[other]\nLog Time=9\n") << "Log Time"
-        << "5" << "5" << QByteArray("; bench 3\n[system]\nWrite Delay=0.07\nLog Time=5\n\n[other]\nLog Time=9\n");
+        << "5"
+        << "5" << QByteArray("; bench 3\n[system]\nWrite Delay=0.07\nLog Time=5\n\n[other]\nLog Time=9\n");
     QTest::newRow("missing key added at the end of its section, CRLF kept")
-        << QByteArray("[system]\r\nWrite Delay=0.07\r\n\r\n[other]\r\nx=1\r\n") << "Log Time" << "5" << "5"
-        << QByteArray("[system]\r\nWrite Delay=0.07\r\nLog Time=5\r\n\r\n[other]\r\nx=1\r\n");
+        << QByteArray("[system]\r\nWrite Delay=0.07\r\n\r\n[other]\r\nx=1\r\n") << "Log Time"
+        << "5"
+        << "5" << QByteArray("[system]\r\nWrite Delay=0.07\r\nLog Time=5\r\n\r\n[other]\r\nx=1\r\n");
     QTest::newRow("missing section appended after a last line without ending")
-        << QByteArray("[other]\nx=1") << "Refresh Time" << "1" << "1"
-        << QByteArray("[other]\nx=1\n[system]\nRefresh Time=1\n");
+        << QByteArray("[other]\nx=1") << "Refresh Time"
+        << "1"
+        << "1" << QByteArray("[other]\nx=1\n[system]\nRefresh Time=1\n");
     QTest::newRow("commented-out key does not count")
-        << QByteArray("[system]\n;Refresh Time=9\n") << "Refresh Time" << "1" << "1"
-        << QByteArray("[system]\n;Refresh Time=9\nRefresh Time=1\n");
-    QTest::newRow("empty default is never written")
-        << QByteArray("[system]\n") << "I2C Address" << "" << "" << QByteArray("[system]\n");
+        << QByteArray("[system]\n;Refresh Time=9\n") << "Refresh Time"
+        << "1"
+        << "1" << QByteArray("[system]\n;Refresh Time=9\nRefresh Time=1\n");
+    QTest::newRow("empty default is never written") << QByteArray("[system]\n") << "I2C Address"
+                                                    << ""
+                                                    << "" << QByteArray("[system]\n");
 }
 
 void tst_Settings::getIniSetting()

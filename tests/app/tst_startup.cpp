@@ -64,11 +64,11 @@ void tst_Startup::periodsFromTheSettingsFile_data()
     QTest::addColumn<int>("refreshMs");
     QTest::addColumn<int>("logMs");
     QTest::addColumn<bool>("complaint");
-    QTest::newRow("comment and fraction") << QByteArray("[system]\nRefresh Time=2 ; two\nLog Time=0.5\n") << 2000
-                                          << 500 << false;
+    QTest::newRow("comment and fraction")
+        << QByteArray("[system]\nRefresh Time=2 ; two\nLog Time=0.5\n") << 2000 << 500 << false;
     QTest::newRow("empty log time gets 5") << QByteArray("[system]\nLog Time=\n") << 1000 << 5000 << false;
-    QTest::newRow("not a number keeps the default") << QByteArray("[system]\nRefresh Time=fast\n") << 1000 << 5000
-                                                    << true;
+    QTest::newRow("not a number keeps the default")
+        << QByteArray("[system]\nRefresh Time=fast\n") << 1000 << 5000 << true;
     QTest::newRow("too long for 16 bits") << QByteArray("[system]\nLog Time=40\n") << 1000 << 5000 << true;
 }
 

@@ -64,8 +64,7 @@ void tst_InputFileService::tickShowsAndWrites_data()
                                      << Writes{{0x12, 0x0001}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
                                      << QStringList{"0001", "2048", "16800", "4096"} << none << false;
     QTest::newRow("out of range, written all the same")
-        << QByteArray("F902,9000,20000,100")
-        << Writes{{0x12, 0xF902}, {0x14, 0x2328}, {0x15, 0x4E20}, {0x3F, 0x0064}}
+        << QByteArray("F902,9000,20000,100") << Writes{{0x12, 0xF902}, {0x14, 0x2328}, {0x15, 0x4E20}, {0x3F, 0x0064}}
         << QStringList{"F902", "9000", "20000", "100"}
         << QStringList{"Set to 8.128 A Maxmum", "Set to 19.2 V Maxmum", "Set to  128 mA Minimum"} << false;
     QTest::newRow("below the minimums") << QByteArray("F902,100,1000,0")
@@ -105,10 +104,9 @@ void tst_InputFileService::tickShowsAndWrites()
     tick(app);
 
     QCOMPARE(PanelProbe::wordWrites(app), writes);
-    const QStringList shown{app.find<QLineEdit>("txtChargeOption")->text(),
-                            app.find<QLineEdit>("txtChargeCurrent")->text(),
-                            app.find<QLineEdit>("txtChargeVoltage")->text(),
-                            app.find<QLineEdit>("txtInputCurrent")->text()};
+    const QStringList shown{
+        app.find<QLineEdit>("txtChargeOption")->text(), app.find<QLineEdit>("txtChargeCurrent")->text(),
+        app.find<QLineEdit>("txtChargeVoltage")->text(), app.find<QLineEdit>("txtInputCurrent")->text()};
     QCOMPARE(shown, fields);
     const QStringList shownWarnings{shownWarning(app, "lblChargeCurrentOL"), shownWarning(app, "lblChargeVoltageOl"),
                                     shownWarning(app, "lblInputCurrentOl")};
@@ -134,7 +132,7 @@ void tst_InputFileService::periodComesFromTheRefreshFieldAtEveryTick()
     QVERIFY(timer->isTicking());
     app.find<QLineEdit>("txtRefreshTime")->setText("99");
     tick(app);
-    QCOMPARE(timer->interval(), 1000); // no usable period yet: not the first tick's 20 ms again
+    QCOMPARE(timer->interval(), 1000);                   // no usable period yet: not the first tick's 20 ms again
     app.find<QLineEdit>("txtRefreshTime")->setText("3"); // no Enter
     tick(app);
     QCOMPARE(timer->interval(), 3000);

@@ -75,7 +75,7 @@ void tst_Refresh::enterSetsThePeriod()
     field->setFocus();
     field->clear();
     QTest::keyClicks(field, typed + "x.");
-    QCOMPARE(field->text(), typed); // digits only
+    QCOMPARE(field->text(), typed);                   // digits only
     QCOMPARE(form.RefreshIntervalMs(), qint16(1000)); // nothing before Enter
     QTest::keyClick(field, Qt::Key_Return);
 
@@ -92,8 +92,10 @@ void tst_Refresh::refreshAndInputFileExcludeEachOther_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("refresh unticks input") << "chkInputFile" << "chkRefreshTime";
-    QTest::newRow("input unticks refresh") << "chkRefreshTime" << "chkInputFile";
+    QTest::newRow("refresh unticks input") << "chkInputFile"
+                                           << "chkRefreshTime";
+    QTest::newRow("input unticks refresh") << "chkRefreshTime"
+                                           << "chkInputFile";
 }
 
 void tst_Refresh::refreshAndInputFileExcludeEachOther()

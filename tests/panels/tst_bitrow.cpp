@@ -109,7 +109,6 @@ void tst_BitRow::namesAndOrder()
     QVERIFY(f.row.toggle(1)->x() < f.row.toggle(0)->x());
 }
 
-
 void tst_BitRow::recolouredTogglesKeepTheRowsFont()
 {
     PanelState state;

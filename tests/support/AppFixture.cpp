@@ -4,7 +4,8 @@
 
 Form2Services AppFixture::services(bool engineering)
 {
-    return Form2Services{usb, communication, bus, messages, clock, settingsFolder.path(), workFolder.path(), engineering};
+    return Form2Services{usb,        communication, bus, messages, clock, settingsFolder.path(), workFolder.path(),
+                         engineering};
 }
 
 Form2 &AppFixture::start(bool engineering)
@@ -21,8 +22,8 @@ QList<BusRecord> AppFixture::transactions() const
 {
     QList<BusRecord> result;
     for (const BusRecord &record : board.journal()) {
-        if (record.operation != BusOperation::List && record.operation != BusOperation::Open
-            && record.operation != BusOperation::Close)
+        if (record.operation != BusOperation::List && record.operation != BusOperation::Open &&
+            record.operation != BusOperation::Close)
             result.append(record);
     }
     return result;

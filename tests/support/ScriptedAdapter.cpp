@@ -2,7 +2,8 @@
 
 int ScriptedAdapter::count(const QString &operation) const
 {
-    return int(std::count_if(calls.begin(), calls.end(), [&](const Call &call) { return call.operation == operation; }));
+    return int(
+        std::count_if(calls.begin(), calls.end(), [&](const Call &call) { return call.operation == operation; }));
 }
 
 qint16 ScriptedAdapter::next(QList<qint16> &queue)
@@ -52,8 +53,11 @@ qint16 ScriptedAdapter::AdapterWriteStatus()
 
 qint16 ScriptedAdapter::AdapterI2CByte(qint32 operation, qint16 &address, qint16 &reg, qint16 &data)
 {
-    calls.append({operation == I2CRead ? QStringLiteral("i2cReadByte") : QStringLiteral("i2cWriteByte"), reg, address,
-                  data, {}});
+    calls.append({operation == I2CRead ? QStringLiteral("i2cReadByte") : QStringLiteral("i2cWriteByte"),
+                  reg,
+                  address,
+                  data,
+                  {}});
     if (operation == I2CRead)
         data = byteToRead;
     return next(statuses);

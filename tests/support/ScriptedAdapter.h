@@ -26,9 +26,9 @@ public:
     QList<qint16> writeStatuses;
     qint32 freeCount = 1;
     QString freeNames = QStringLiteral("first adapter");
-    qint16 wordToRead = 0;       // what an SMBus read returns
-    qint16 byteToRead = 0;       // what an I2C byte read leaves in data
-    QByteArray blockToRead;      // what a block read leaves in data on success
+    qint16 wordToRead = 0;  // what an SMBus read returns
+    qint16 byteToRead = 0;  // what an I2C byte read leaves in data
+    QByteArray blockToRead; // what a block read leaves in data on success
     QList<Call> calls;
 
     int count(const QString &operation) const;
