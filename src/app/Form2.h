@@ -61,6 +61,7 @@ public:
     // The start-up steps, before the window is shown.
     void load();
 
+    QString IniFileName() const { return m_iniFileName; }
     qint16 RefreshIntervalMs() const;
     qint16 LogIntervalMs() const;
     PanelState &panelState() { return m_panelState; }

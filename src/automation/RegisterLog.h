@@ -23,6 +23,10 @@ public:
 
     qint16 LogIntervalMs() const { return m_intervalMs; }
     void setLogIntervalMs(qint16 milliseconds) { m_intervalMs = milliseconds; }
+    // The current log file, the samples written to it and the time of its first sample.
+    QString LogFilePath() const { return m_filePath; }
+    qint32 LogSampleCount() const { return m_sampleCount; }
+    QDateTime LogStartTime() const { return m_startTime; }
 
 private:
     void onToggled(bool on) override;

@@ -45,6 +45,7 @@ void tst_Startup::titleSettingsAndStartState()
     Form2 &form = app.start();
     QCOMPARE(form.windowTitle(), QString("mz510x Evaluation Software Version 1.1.2"));
     QVERIFY(app.messages.shown.isEmpty());
+    QCOMPARE(form.IniFileName(), QString("mz510xEV.ini"));
     QFile settings(app.settingsFolder.filePath("mz510xEV.ini"));
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QCOMPARE(settings.readAll(), QByteArray("[system]\nWrite Delay=0.07\nRefresh Time=1\nLog Time=5\n"));

@@ -1,6 +1,7 @@
 // "Start Log (Read)": the log file, its lines, and what each sample shows.
 #include "app/PeriodicTimer.h"
 #include "automation/LogFormat.h"
+#include "automation/RegisterLog.h"
 #include "panels/BitRow.h"
 #include "support/PanelProbe.h"
 
@@ -145,6 +146,10 @@ void tst_RegisterLog::stopAndStartOpensANewFile()
     QCOMPARE(second.count("\r\n"), 2);
     QVERIFY(second.split('\n').value(1).startsWith(" 1 ,"));
     QCOMPARE(readLog(app).count("\r\n"), 3);
+    const auto *log = app.form->findChild<RegisterLog *>();
+    QVERIFY(log->LogFilePath().endsWith("/mz5101_20240131093012_log.txt"));
+    QCOMPARE(log->LogSampleCount(), 1);
+    QCOMPARE(log->LogStartTime(), QDateTime(QDate(2024, 1, 31), QTime(9, 30, 13)));
 }
 
 void tst_RegisterLog::unwritableFolderLosesLinesButGoesOn()
