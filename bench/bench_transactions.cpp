@@ -1,36 +1,20 @@
-// One routed charger-register read and write through frmUSB and Communication
-// on the simulated board, with and without the bus trace.
-#include "adapter/BusState.h"
+// One routed charger-register read and write through the chip link on the
+// simulated board, with and without the bus trace.
 #include "adapter/BusTrace.h"
+#include "adapter/ChipLink.h"
 #include "adapter/ChipModel.h"
-#include "adapter/Communication.h"
-#include "adapter/frmUSB.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-struct Link
-{
-    explicit Link(AdapterControl &adapter)
-        : usb(adapter, bus)
-        , communication(usb, bus)
-    {
-        usb.OpenFirstFreeDevice();
-    }
-    BusState bus;
-    frmUSB usb;
-    Communication communication;
-};
-
 void readAndWrite(benchmark::State &state, AdapterControl &adapter, bool write)
 {
-    Link link(adapter);
-    quint8 msb = 0;
-    quint8 lsb = 0;
+    ChipLink link(adapter);
+    link.usb().OpenFirstFreeDevice();
+    quint16 word = 0;
     for (auto _ : state) {
-        const qint32 status = write ? link.communication.WriteChargerWord(0x14, 0x08, 0x40)
-                                    : link.communication.ReadChargerWord(0x14, msb, lsb);
+        const qint32 status = write ? link.writeChargerWord(0x14, 0x0840) : link.readChargerWord(0x14, word);
         benchmark::DoNotOptimize(status);
     }
 }

@@ -1,5 +1,7 @@
 #include "adapter/BusRecord.h"
 
+#include "chip/Word.h"
+
 #include <QStringList>
 #include <utility>
 
@@ -20,18 +22,9 @@ BusRecord BusRecord::of(BusOperation operation, std::optional<int> address, std:
     return record;
 }
 
-QByteArray BusRecord::wordBytes(quint16 word)
-{
-    QByteArray bytes;
-    bytes.append(char(word & 0xFF));
-    bytes.append(char(word >> 8));
-    return bytes;
-}
-
 quint16 BusRecord::word() const
 {
-    const auto byteAt = [this](int i) { return i < data.size() ? quint8(data.at(i)) : quint8(0); };
-    return quint16(byteAt(0) | (byteAt(1) << 8));
+    return Word::fromBusBytes(data);
 }
 
 QString BusRecord::operationName(BusOperation operation)

@@ -33,10 +33,6 @@ struct BusRecord
     static BusRecord of(BusOperation operation, std::optional<int> address = std::nullopt,
                         std::optional<int> reg = std::nullopt, QByteArray data = QByteArray());
 
-    // A 16-bit word as its two bytes in bus order, LSB first. (QByteArray{a, b}
-    // would take a as a size and b as the fill.)
-    static QByteArray wordBytes(quint16 word);
-
     // The SMBus word of an SMBus record (data LSB first).
     quint16 word() const;
 

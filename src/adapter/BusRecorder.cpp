@@ -1,5 +1,7 @@
 #include "adapter/BusRecorder.h"
 
+#include "chip/Word.h"
+
 #include <utility>
 
 BusRecorder::BusRecorder(AdapterControl &inner, Sink sink)
@@ -40,14 +42,14 @@ qint16 BusRecorder::AdapterSmbReadWord(qint16 &command, qint16 &word, qint16 add
     BusRecord record = BusRecord::of(BusOperation::SmbReadWord, address, quint8(command));
     const qint16 status = m_inner.AdapterSmbReadWord(command, word, address);
     if (status == 0)
-        record.data = BusRecord::wordBytes(quint16(word));
+        record.data = Word::busBytes(quint16(word));
     return emitRecord(record, status);
 }
 
 qint16 BusRecorder::AdapterSmbWriteWord(qint16 command, qint16 &word, qint16 address)
 {
     BusRecord record =
-        BusRecord::of(BusOperation::SmbWriteWord, address, quint8(command), BusRecord::wordBytes(quint16(word)));
+        BusRecord::of(BusOperation::SmbWriteWord, address, quint8(command), Word::busBytes(quint16(word)));
     return emitRecord(record, m_inner.AdapterSmbWriteWord(command, word, address));
 }
 

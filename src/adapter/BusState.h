@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chip/ChargerRegisters.h"
+
 #include <QtGlobal>
 
 // Which bus the charger registers are reached on. TargetAddress is read by every
@@ -7,9 +9,6 @@
 // test panels set it before their own transfers.
 struct BusState
 {
-    static constexpr qint16 SmbusAddress = 18;
-    static constexpr qint16 TestModeAddress = 1;
-
-    qint16 TargetAddress = SmbusAddress;
+    qint16 TargetAddress = Chip::SmbusAddress;
     bool TestModeActive = false;
 };

@@ -1,24 +1,24 @@
 #include "adapter/ChipModel.h"
 
-#include "adapter/BusRecord.h"
+#include "chip/Word.h"
 
 #include <utility>
-
-namespace {
-constexpr quint8 TestModeRegister = 0x01;
-constexpr quint16 TestModeEntryWord = 0x8000;
-} // namespace
 
 ChipModel::ChipModel(quint16 deviceId, QString adapterName)
     : m_adapterName(std::move(adapterName))
 {
-    // Charge Option: bit 2 is the boost indication, which reads 0 here.
-    m_words.insert(0x12, {0xF902, 0xFFFB, false});
-    m_words.insert(0x14, {0x0000, 0x1FC0, false}); // Charge Current, bits 6-12
-    m_words.insert(0x15, {0x0000, 0x7FF0, false}); // Charge Voltage, bits 4-14
-    m_words.insert(0x3F, {0x1000, 0x1F80, false}); // Input Current, bits 7-12
-    m_words.insert(0xFE, {ManufacturerId, 0x0000, false});
-    m_words.insert(0xFF, {deviceId, 0x0000, false});
+    // What the registers hold after power-up; the IDs are read-only.
+    const auto resetValue = [deviceId](quint8 reg) -> quint16 {
+        switch (reg) {
+        case Chip::ChargeOption: return 0xF902;
+        case Chip::InputCurrent: return 0x1000;
+        case Chip::ManufacturerId: return Chip::ManufacturerIdValue;
+        case Chip::DeviceId: return deviceId;
+        default: return 0x0000;
+        }
+    };
+    for (const Chip::Register &reg : Chip::registers())
+        m_words.insert(reg.address, {resetValue(reg.address), reg.keptBits, false});
     for (quint8 reg : {0x01, 0x02, 0x04, 0x08, 0x20})
         m_words.insert(reg, {0x0000, 0xFFFF, true});
 }
@@ -134,7 +134,7 @@ qint16 ChipModel::AdapterSmbReadWord(qint16 &command, qint16 &word, qint16 addre
 {
     if (const qint16 fault = transferFault())
         return fault;
-    if (address != SmbusAddress)
+    if (address != Chip::SmbusAddress)
         return AdapterStatus::NoAcknowledge;
     quint16 value = 0;
     const qint16 status = readWord(quint8(command), false, value);
@@ -148,7 +148,7 @@ qint16 ChipModel::AdapterSmbWriteWord(qint16 command, qint16 &word, qint16 addre
     if (const qint16 fault = transferFault())
         return fault;
     m_lastWriteStatus =
-        address == SmbusAddress ? writeWord(quint8(command), false, quint16(word)) : AdapterStatus::NoAcknowledge;
+        address == Chip::SmbusAddress ? writeWord(quint8(command), false, quint16(word)) : AdapterStatus::NoAcknowledge;
     return AdapterStatus::Ok; // accepted; the outcome comes through the write status
 }
 
@@ -163,7 +163,7 @@ qint16 ChipModel::AdapterWriteStatus()
 
 bool ChipModel::reachesByteSpace(qint16 address) const
 {
-    return address == SmbusAddress || (m_testMode && address == TestModeAddress);
+    return address == Chip::SmbusAddress || (m_testMode && address == Chip::TestModeAddress);
 }
 
 qint16 ChipModel::AdapterI2CByte(qint32 operation, qint16 &address, qint16 &reg, qint16 &data)
@@ -188,7 +188,7 @@ qint16 ChipModel::AdapterI2CReadBlock(qint16 &reg, QByteArray &data, qint16 &cou
         return fault;
     if (count != 2)
         return AdapterStatus::InvalidArgument;
-    if (!m_testMode || address != TestModeAddress)
+    if (!m_testMode || address != Chip::TestModeAddress)
         return AdapterStatus::NoAcknowledge;
     // A two-byte read arrives with bit 7 of the register set; 0xFE and 0xFF
     // already have it.
@@ -197,7 +197,7 @@ qint16 ChipModel::AdapterI2CReadBlock(qint16 &reg, QByteArray &data, qint16 &cou
     quint16 value = 0;
     const qint16 status = readWord(target, true, value);
     if (status == AdapterStatus::Ok)
-        data = BusRecord::wordBytes(value);
+        data = Word::busBytes(value);
     return status;
 }
 
@@ -209,17 +209,17 @@ qint16 ChipModel::AdapterI2CWriteBlock(qint16 &reg, QByteArray &data, qint16 &co
         return AdapterStatus::InvalidArgument;
     const auto target = quint8(reg);
     const auto value = quint16(quint8(data.at(0)) | (quint8(data.at(1)) << 8));
-    if (address == SmbusAddress && !m_testMode) {
-        if (target != TestModeRegister || value != TestModeEntryWord)
+    if (address == Chip::SmbusAddress && !m_testMode) {
+        if (target != Chip::TestModeRegister || value != Chip::TestModeEnterWord)
             return AdapterStatus::NoAcknowledge;
         m_testMode = true;
-        m_words[TestModeRegister].value = value;
+        m_words[Chip::TestModeRegister].value = value;
         return AdapterStatus::Ok;
     }
-    if (!m_testMode || address != TestModeAddress)
+    if (!m_testMode || address != Chip::TestModeAddress)
         return AdapterStatus::NoAcknowledge;
     const qint16 status = writeWord(target, true, value);
-    if (status == AdapterStatus::Ok && target == TestModeRegister && value == 0)
+    if (status == AdapterStatus::Ok && target == Chip::TestModeRegister && value == Chip::TestModeLeaveWord)
         m_testMode = false;
     return status;
 }

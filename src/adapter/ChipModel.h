@@ -2,6 +2,7 @@
 
 #include "adapter/AdapterControl.h"
 #include "adapter/AdapterStatus.h"
+#include "chip/ChargerRegisters.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -14,10 +15,6 @@
 class ChipModel : public AdapterControl
 {
 public:
-    static constexpr qint16 SmbusAddress = 18;
-    static constexpr qint16 TestModeAddress = 1;
-    static constexpr quint16 ManufacturerId = 0x005A;
-
     explicit ChipModel(quint16 deviceId = 0x000B, QString adapterName = QStringLiteral("SIM mz5101 evaluation board"));
 
     // Register contents, bypassing the chip's masks (for tests and demos).

@@ -1,6 +1,6 @@
 #include "adapter/Communication.h"
 
-#include "adapter/BusRecord.h"
+#include "chip/Word.h"
 
 Communication::Communication(frmUSB &usb, BusState &bus)
     : m_usb(usb)
@@ -30,7 +30,7 @@ qint32 Communication::SmbWriteWord(quint8 command, quint8 msb, quint8 lsb)
 qint32 Communication::I2CReadWord(quint8 reg, quint8 &msb, quint8 &lsb)
 {
     QByteArray buffer(2, '\0');
-    const auto sent = quint8(reg | 0x80); // the chip expects bit 7 set on a two-byte read
+    const auto sent = quint8(reg | Chip::I2CReadWordFlag);
     const qint32 status = withRetries([&] { return m_usb.I2CReadBlock(sent, buffer); });
     // The bytes are taken whatever the status, as the adapter left them.
     lsb = buffer.size() > 0 ? quint8(buffer.at(0)) : 0;
@@ -40,7 +40,7 @@ qint32 Communication::I2CReadWord(quint8 reg, quint8 &msb, quint8 &lsb)
 
 qint32 Communication::I2CWriteWord(quint8 reg, quint8 msb, quint8 lsb)
 {
-    const QByteArray buffer = BusRecord::wordBytes(quint16(msb << 8 | lsb));
+    const QByteArray buffer = Word::busBytes(Word::join(msb, lsb));
     return withRetries([&] { return m_usb.I2CWriteBlock(reg, buffer); });
 }
 
@@ -58,19 +58,19 @@ qint32 Communication::I2CWriteRegisterByte(quint8 reg, quint8 data)
 qint32 Communication::ReadChargerWord(quint8 reg, quint8 &msb, quint8 &lsb)
 {
     if (m_bus.TestModeActive) {
-        m_bus.TargetAddress = BusState::TestModeAddress;
+        m_bus.TargetAddress = Chip::TestModeAddress;
         return I2CReadWord(reg, msb, lsb);
     }
-    m_bus.TargetAddress = BusState::SmbusAddress;
+    m_bus.TargetAddress = Chip::SmbusAddress;
     return SmbReadWord(reg, msb, lsb);
 }
 
 qint32 Communication::WriteChargerWord(quint8 reg, quint8 msb, quint8 lsb)
 {
     if (m_bus.TestModeActive) {
-        m_bus.TargetAddress = BusState::TestModeAddress;
+        m_bus.TargetAddress = Chip::TestModeAddress;
         return I2CWriteWord(reg, msb, lsb);
     }
-    m_bus.TargetAddress = BusState::SmbusAddress;
+    m_bus.TargetAddress = Chip::SmbusAddress;
     return SmbWriteWord(reg, msb, lsb);
 }

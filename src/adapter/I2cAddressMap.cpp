@@ -1,5 +1,7 @@
 #include "adapter/I2cAddressMap.h"
 
+#include "chip/ChargerRegisters.h"
+
 namespace {
 std::optional<int> parseAddress(const QString &text)
 {
@@ -30,7 +32,7 @@ I2cAddressMap::I2cAddressMap(const QString &setting, QString settingsFile)
 std::optional<quint8> I2cAddressMap::busAddress(qint16 deviceAddress) const
 {
     int address = -1;
-    if (deviceAddress == TestModeDeviceAddress) {
+    if (deviceAddress == Chip::TestModeAddress) {
         address = m_testAddress.value_or(0);
     } else if (deviceAddress >= 0 && deviceAddress <= 0xFF) {
         address = deviceAddress >> 1;
@@ -42,7 +44,7 @@ std::optional<quint8> I2cAddressMap::busAddress(qint16 deviceAddress) const
 
 QString I2cAddressMap::refusal(qint16 deviceAddress) const
 {
-    if (deviceAddress != TestModeDeviceAddress) {
+    if (deviceAddress != Chip::TestModeAddress) {
         if (deviceAddress < 0 || deviceAddress > 0xFF)
             return QStringLiteral("Device address %1 is not an 8-bit address.").arg(deviceAddress);
         return QStringLiteral("Device address %1 maps to the reserved I2C address %2; nothing was sent.")

@@ -15,7 +15,6 @@
 class I2cAddressMap
 {
 public:
-    static constexpr qint16 TestModeDeviceAddress = 1;
     static inline const QString TestAddressKey = QStringLiteral("I2C Test Address");
 
     // setting is the key's text (empty when unset); settingsFile names the

@@ -3,9 +3,9 @@
 #include "Version.h"
 #include "adapter/KernelI2cSystemCalls.h"
 #include "adapter/SimulatedBoard.h"
-#include "app/IniFile.h"
-#include "app/MessageService.h"
-#include "panels/PartTable.h"
+#include "chip/PartTable.h"
+#include "common/IniFile.h"
+#include "common/MessageService.h"
 
 std::unique_ptr<AdapterControl> AdapterFactory::createSimulation(const CommandLine::Simulation &simulation)
 {

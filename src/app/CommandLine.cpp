@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "panels/PartTable.h"
+#include "chip/PartTable.h"
 
 #include <QCommandLineParser>
 

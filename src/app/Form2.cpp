@@ -1,22 +1,21 @@
 #include "app/Form2.h"
 
 #include "Version.h"
-#include "adapter/BusState.h"
-#include "adapter/frmUSB.h"
-#include "app/IniFile.h"
-#include "app/MessageService.h"
-#include "app/Miscellaneous.h"
-#include "app/PeriodicTimer.h"
-#include "app/Twips.h"
+#include "adapter/ChipLink.h"
 #include "app/frmAbout.h"
 #include "automation/InputFileService.h"
 #include "automation/PeriodField.h"
 #include "automation/RefreshService.h"
 #include "automation/RegisterLog.h"
+#include "chip/PartTable.h"
+#include "common/IniFile.h"
+#include "common/MessageService.h"
+#include "common/Miscellaneous.h"
+#include "common/PeriodicTimer.h"
+#include "common/Twips.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/IdentificationPanel.h"
 #include "panels/PartSelector.h"
-#include "panels/PartTable.h"
 #include "panels/ValueRegisterPanel.h"
 #include "testmode/TestModeScreen.h"
 #include "testmode/TestModeSwitch.h"
@@ -58,22 +57,24 @@ void Form2::buildMenus()
 {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    QAction *mnuExit = mnuFile->addAction(QStringLiteral("Exit"));
+    mnuExit = mnuFile->addAction(QStringLiteral("Exit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
 
     mnuI2C = menuBar()->addMenu(QStringLiteral("&I2C"));
     mnuI2C->setObjectName(QStringLiteral("mnuI2C"));
-    mnuI2C->addAction(QStringLiteral("&Read and Write Registers"))->setObjectName(QStringLiteral("mnuReadWriteI2C"));
+    mnuReadWriteI2C = mnuI2C->addAction(QStringLiteral("&Read and Write Registers"));
+    mnuReadWriteI2C->setObjectName(QStringLiteral("mnuReadWriteI2C"));
 
     mnuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    mnuOptions->addAction(QStringLiteral("Application"))->setObjectName(QStringLiteral("mnuApplication"));
+    mnuApplication = mnuOptions->addAction(QStringLiteral("Application"));
+    mnuApplication->setObjectName(QStringLiteral("mnuApplication"));
     mnuTestModes = mnuOptions->addMenu(QStringLiteral("Test Mode Screens"));
     mnuTestModes->setObjectName(QStringLiteral("mnuTestModes"));
-    mnuTestModes->addAction(QStringLiteral("Application Screen"))
-        ->setObjectName(QStringLiteral("mnuApplicationTestMode"));
-    mnuTestModes->addAction(QStringLiteral("EEPROM Screen"))->setObjectName(QStringLiteral("mnuTestMode"));
+    mnuApplicationTestMode = mnuTestModes->addAction(QStringLiteral("Application Screen"));
+    mnuApplicationTestMode->setObjectName(QStringLiteral("mnuApplicationTestMode"));
+    mnuTestMode = mnuTestModes->addAction(QStringLiteral("EEPROM Screen"));
+    mnuTestMode->setObjectName(QStringLiteral("mnuTestMode"));
 
     // Test-mode writes change trim registers of the chip: these two menus stay
     // hidden and disabled unless the program runs in engineering mode.
@@ -84,7 +85,8 @@ void Form2::buildMenus()
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelp->addAction(QStringLiteral("About mz510x EVSW"))->setObjectName(QStringLiteral("mnuAbout"));
+    mnuAbout = mnuHelp->addAction(QStringLiteral("About mz510x EVSW"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 }
 
 void Form2::buildScreens()
@@ -108,7 +110,7 @@ void Form2::buildScreens()
     picTestMode = new QWidget(central);
     picTestMode->setObjectName(QStringLiteral("picTestMode"));
     picTestMode->hide();
-    m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.communication, m_services.messages);
+    m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.link, m_services.messages);
     buildApplicationScreen();
 }
 
@@ -118,15 +120,15 @@ void Form2::buildApplicationScreen()
     QFont font = picApplication->font();
     font.setPointSize(8);
     picApplication->setFont(font);
-    m_chargeOption = new ChargeOptionPanel(
-        m_services.communication, m_panelState, m_services.messages, [this] { ChangePartNumber(); }, picApplication);
+    m_chargeOption = new ChargeOptionPanel(m_services.link, m_panelState, m_services.messages, picApplication);
+    connect(m_chargeOption, &ChargeOptionPanel::partDressingNeeded, this, &Form2::ChangePartNumber);
     connect(m_chargeOption, &RegisterFrame::statusMessage, this, &Form2::showStatus);
     for (int i = 0; i < ValueRegisters::Count; ++i) {
-        m_valuePanels[i] = new ValueRegisterPanel(ValueRegisters::table()[i], m_services.communication, m_panelState,
+        m_valuePanels[i] = new ValueRegisterPanel(ValueRegisters::table()[i], m_services.link, m_panelState,
                                                   m_services.messages, picApplication);
         connect(m_valuePanels[i], &RegisterFrame::statusMessage, this, &Form2::showStatus);
     }
-    m_identification = new IdentificationPanel(m_services.communication, m_services.messages, picApplication);
+    m_identification = new IdentificationPanel(m_services.link, m_services.messages, picApplication);
     connect(new PartSelector(picApplication), &PartSelector::partChosen, this, &Form2::choosePart);
     buildTimedServices();
 }
@@ -134,12 +136,10 @@ void Form2::buildApplicationScreen()
 void Form2::buildTimedServices()
 {
     const ChargerPanels panels{*m_chargeOption, m_valuePanels};
-    m_refresh = new RefreshService(panels, m_services.communication, m_panelState, picApplication);
-    m_log = new RegisterLog(panels, m_services.communication, m_panelState, m_services.clock, m_services.workFolder,
-                            picApplication);
-    m_inputFile = new InputFileService(
-        panels, m_services.communication, m_panelState, [this] { ChangePartNumber(); }, m_refresh->periodField(),
-        m_services.workFolder, picApplication);
+    m_refresh = new RefreshService(panels, m_services.link, picApplication);
+    m_log = new RegisterLog(panels, m_services.link, m_services.clock, m_services.workFolder, picApplication);
+    m_inputFile =
+        new InputFileService(panels, m_services.link, m_refresh->periodField(), m_services.workFolder, picApplication);
     // The refresh and the input file exclude each other; the log runs beside either.
     connect(m_refresh, &RefreshService::switchedOn, m_inputFile, &InputFileService::untick);
     connect(m_inputFile, &InputFileService::switchedOn, m_refresh, &RefreshService::untick);
@@ -166,42 +166,39 @@ void Form2::stopTimedServices()
 
 void Form2::choosePart(int index)
 {
-    m_panelState.SelectedPart = qint16(index);
+    m_selectedPart = qint16(index);
     ChangePartNumber();
 }
 
 void Form2::connectMenus()
 {
-    m_testModeSwitch =
-        std::make_unique<TestModeSwitch>(m_services.communication, m_services.messages, *this,
-                                         TestModeSwitch::Hooks{[this](const QString &title) { setWindowTitle(title); },
-                                                               [this] {
-                                                                   picTestMode->hide();
-                                                                   picApplication->show();
-                                                               },
-                                                               [this] {
-                                                                   picApplication->hide();
-                                                                   picTestMode->show();
-                                                               }});
-    const std::pair<const char *, TestModeSwitch::Command> commands[] = {
-        {"mnuTestMode", TestModeSwitch::Command::EepromScreen},
-        {"mnuApplicationTestMode", TestModeSwitch::Command::ApplicationScreen},
-        {"mnuApplication", TestModeSwitch::Command::Application},
+    m_testModeSwitch = new TestModeSwitch(m_services.link, m_services.messages, *this);
+    connect(m_testModeSwitch, &TestModeSwitch::titleChanged, this, &QWidget::setWindowTitle);
+    connect(m_testModeSwitch, &TestModeSwitch::applicationScreenChosen, this, [this] {
+        picTestMode->hide();
+        picApplication->show();
+    });
+    connect(m_testModeSwitch, &TestModeSwitch::testModeScreenChosen, this, [this] {
+        picApplication->hide();
+        picTestMode->show();
+    });
+    const std::pair<QAction *, TestModeSwitch::Command> commands[] = {
+        {mnuTestMode, TestModeSwitch::Command::EepromScreen},
+        {mnuApplicationTestMode, TestModeSwitch::Command::ApplicationScreen},
+        {mnuApplication, TestModeSwitch::Command::Application},
     };
-    for (const auto &[name, command] : commands) {
-        connect(findChild<QAction *>(QLatin1String(name)), &QAction::triggered, this,
-                [this, command = command] { m_testModeSwitch->run(command); });
-    }
-    connect(findChild<QAction *>(QStringLiteral("mnuReadWriteI2C")), &QAction::triggered, this,
-            &Form2::showRegistersDialog);
-    connect(findChild<QAction *>(QStringLiteral("mnuAbout")), &QAction::triggered, this, &Form2::showAbout);
+    for (const auto &[action, command] : commands)
+        connect(action, &QAction::triggered, this, [this, command = command] { m_testModeSwitch->run(command); });
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuReadWriteI2C, &QAction::triggered, this, &Form2::showRegistersDialog);
+    connect(mnuAbout, &QAction::triggered, this, &Form2::showAbout);
 }
 
 // One dialog at a time: choosing it again brings the open one forward as it is.
 void Form2::showRegistersDialog()
 {
     if (!m_registers)
-        m_registers = new frmRegisters(m_services.communication, m_services.messages, this);
+        m_registers = new frmRegisters(m_services.link, m_services.messages, this);
     m_registers->show();
     m_registers->raise();
     m_registers->activateWindow();
@@ -218,13 +215,13 @@ void Form2::showAbout()
 
 void Form2::ChangePartNumber()
 {
-    if (m_panelState.SelectedPart < 0 || m_panelState.SelectedPart >= PartTable::PartCount)
+    if (m_selectedPart < 0 || m_selectedPart >= PartTable::PartCount)
         return;
-    const PartTable::Part &part = PartTable::parts()[m_panelState.SelectedPart];
+    const PartTable::Part &part = PartTable::parts()[m_selectedPart];
     m_chargeOption->applyPart(part);
     m_valuePanels[ValueRegisters::InputCurrent]->setTitle(QString::fromLatin1(part.dpmCaption));
     m_identification->showExpectedDevice(QString::fromLatin1(part.partNumberCaption));
-    m_testModeScreen->ChangePartCaptions(m_panelState.SelectedPart);
+    m_testModeScreen->ChangePartCaptions(m_selectedPart);
 }
 
 QString Form2::settingsFilePath() const
@@ -257,14 +254,14 @@ void Form2::load()
     m_iniFileName = QStringLiteral("mz510xEV.ini");
     GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
 
-    const bool opened = m_services.usb.OpenFirstFreeDevice();
+    const bool opened = m_services.link.usb().OpenFirstFreeDevice();
     if (!opened) {
         m_services.messages.message(nullptr,
                                     QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
                                     ApplicationTitle);
     }
     Miscellaneous::WaitSeconds(1.0, m_services.clock);
-    m_services.bus.TargetAddress = BusState::SmbusAddress;
+    m_services.link.bus().TargetAddress = Chip::SmbusAddress;
 
     centralWidget()->setFixedSize(Twips::toPixelsX(*this, WidthTwips),
                                   Twips::toPixelsY(*this, ScreenTopTwips + ScreenHeightTwips));
@@ -277,14 +274,14 @@ void Form2::load()
     m_log->setLogIntervalMs(readPeriodSetting(QStringLiteral("Log Time"), QStringLiteral("5")));
 
     m_panelState = PanelState{};
-    m_services.bus.TestModeActive = false;
+    m_selectedPart = 0;
+    m_services.link.bus().TestModeActive = false;
 
     stopTimedServices();
 
-    m_adapterLabel->setText(
-        opened
-            ? QStringLiteral("Adapter: %1    Work folder: %2").arg(m_services.usb.adapterName(), m_services.workFolder)
-            : QStringLiteral("No adapter open    Work folder: %1").arg(m_services.workFolder));
+    m_adapterLabel->setText(opened ? QStringLiteral("Adapter: %1    Work folder: %2")
+                                         .arg(m_services.link.usb().adapterName(), m_services.workFolder)
+                                   : QStringLiteral("No adapter open    Work folder: %1").arg(m_services.workFolder));
     paintBackground();
     adjustSize();
     Miscellaneous::CenterForm(*this);
@@ -315,7 +312,7 @@ void Form2::shutdown()
         return;
     m_shutDown = true;
     stopTimedServices();
-    m_services.usb.CloseDevice();
+    m_services.link.usb().CloseDevice();
     // Every other window goes with the main one.
     for (QWidget *window : findChildren<QWidget *>()) {
         if (window->isWindow())

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/PanelState.h"
-
+#include "panels/PanelState.h"
 #include "panels/ValueRegisterTable.h"
 
 #include <QMainWindow>
@@ -11,13 +10,14 @@
 #include <memory>
 
 class ChargeOptionPanel;
+class ChipLink;
 class Clock;
-class Communication;
 class IdentificationPanel;
 class MessageService;
 class InputFileService;
 class PeriodicTimer;
 class ValueRegisterPanel;
+class QAction;
 class QLabel;
 class QMenu;
 class RefreshService;
@@ -26,16 +26,12 @@ class TestModeScreen;
 class TestModeSwitch;
 class frmAbout;
 class frmRegisters;
-class frmUSB;
-struct BusState;
 
 // What the main window needs from outside; main() builds the real ones, tests
 // put the simulated board, a recording message service and a fake clock here.
 struct Form2Services
 {
-    frmUSB &usb;
-    Communication &communication;
-    BusState &bus;
+    ChipLink &link;
     MessageService &messages;
     Clock &clock;
     QString settingsFolder;
@@ -65,8 +61,10 @@ public:
     qint16 RefreshIntervalMs() const;
     qint16 LogIntervalMs() const;
     PanelState &panelState() { return m_panelState; }
+    qint16 SelectedPart() const { return m_selectedPart; }
+    void setSelectedPart(qint16 index) { m_selectedPart = index; }
 
-    // Dresses the window for panelState().SelectedPart: Charge Option tool tips
+    // Dresses the window for SelectedPart(): Charge Option tool tips
     // and grey bits, the register 0x3F frame caption, the expected device ID.
     void ChangePartNumber();
 
@@ -91,6 +89,7 @@ private:
 
     Form2Services m_services;
     PanelState m_panelState;
+    qint16 m_selectedPart = 0; // index in the part table
     QString m_iniFileName;
     bool m_shutDown = false;
 
@@ -99,6 +98,12 @@ private:
     QMenu *mnuOptions = nullptr;
     QMenu *mnuTestModes = nullptr;
     QMenu *mnuHelp = nullptr;
+    QAction *mnuExit = nullptr;
+    QAction *mnuReadWriteI2C = nullptr;
+    QAction *mnuApplication = nullptr;
+    QAction *mnuApplicationTestMode = nullptr;
+    QAction *mnuTestMode = nullptr;
+    QAction *mnuAbout = nullptr;
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
     QLabel *m_adapterLabel = nullptr;
@@ -109,7 +114,7 @@ private:
     RegisterLog *m_log = nullptr;
     InputFileService *m_inputFile = nullptr;
     std::unique_ptr<TestModeScreen> m_testModeScreen;
-    std::unique_ptr<TestModeSwitch> m_testModeSwitch;
+    TestModeSwitch *m_testModeSwitch = nullptr;
     QPointer<frmRegisters> m_registers;
     QPointer<frmAbout> m_about;
 };

@@ -1,8 +1,8 @@
 #include "app/frmAbout.h"
 
 #include "Version.h"
-#include "app/Miscellaneous.h"
-#include "app/Twips.h"
+#include "common/Miscellaneous.h"
+#include "common/Twips.h"
 
 #include <QApplication>
 #include <QDateTime>

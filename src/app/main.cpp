@@ -1,14 +1,12 @@
 #include "Version.h"
-#include "adapter/BusState.h"
 #include "adapter/BusTrace.h"
-#include "adapter/Communication.h"
-#include "adapter/frmUSB.h"
+#include "adapter/ChipLink.h"
 #include "app/AdapterFactory.h"
-#include "app/Clock.h"
 #include "app/CommandLine.h"
 #include "app/Form2.h"
-#include "app/MessageService.h"
 #include "app/WorkFolder.h"
+#include "common/Clock.h"
+#include "common/MessageService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,15 +68,12 @@ int main(int argc, char *argv[])
     }
     out.flush();
 
-    BusState bus;
-    frmUSB usb(trace ? trace->adapter() : *adapter, bus);
-    Communication communication(usb, bus);
+    ChipLink link(trace ? trace->adapter() : *adapter);
     SystemClock clock;
     const QString workFolder =
         WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
-    Form2 form(
-        {usb, communication, bus, messages, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
+    Form2 form({link, messages, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
     window = &form;
     form.load();
     form.show();

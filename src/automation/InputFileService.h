@@ -3,8 +3,6 @@
 #include "automation/InputFile.h"
 #include "automation/TimedService.h"
 
-#include <functional>
-
 class PeriodField;
 
 // "Input by File": while ticked, reads four charger settings from the input
@@ -21,8 +19,7 @@ public:
     // The period when the field holds none at the first tick.
     static constexpr int FallbackIntervalMs = 1000;
 
-    InputFileService(ChargerPanels panels, Communication &communication, PanelState &state,
-                     std::function<void()> changePartNumber, const PeriodField &periodField, QString workFolder,
+    InputFileService(ChargerPanels panels, ChipLink &link, const PeriodField &periodField, QString workFolder,
                      QWidget *screen);
 
     QString filePath() const { return m_filePath; }
@@ -37,12 +34,9 @@ private:
     // Each gives what went wrong, or an empty text.
     QString takePeriod();
     QString readFile();
-    // Fills one value register and writes it; bit events stay suppressed
-    // except around the write.
     void showAndWrite(ValueRegisters::Index index, qint32 value);
     void writeHeldValues();
 
-    std::function<void()> m_changePartNumber;
     const PeriodField &m_periodField;
     QString m_filePath;
     InputFile::Values m_values;

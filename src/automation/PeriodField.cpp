@@ -1,10 +1,10 @@
 #include "automation/PeriodField.h"
 
-#include "app/Miscellaneous.h"
-#include "app/PeriodicTimer.h"
-#include "app/Twips.h"
 #include "automation/TimedService.h"
-#include "panels/FieldKeyFilter.h"
+#include "common/FieldKeyFilter.h"
+#include "common/Miscellaneous.h"
+#include "common/PeriodicTimer.h"
+#include "common/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,19 +1,16 @@
 #include "automation/RefreshService.h"
 
-#include "adapter/Communication.h"
-#include "app/PanelState.h"
-#include "app/PeriodicTimer.h"
 #include "automation/PeriodField.h"
-#include "panels/BitRow.h"
+#include "common/PeriodicTimer.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-RefreshService::RefreshService(ChargerPanels panels, Communication &communication, PanelState &state, QWidget *screen)
+RefreshService::RefreshService(ChargerPanels panels, ChipLink &link, QWidget *screen)
     : TimedService({QStringLiteral("chkRefreshTime"), QStringLiteral("Refresh Time (Write)"), 5760, 1335, 375},
-                   QStringLiteral("tmrChargerTimeOut"), panels, communication, state, screen)
+                   QStringLiteral("tmrChargerTimeOut"), panels, link, screen)
 {
     m_check->setToolTip(QStringLiteral("Write register only"));
     m_period = new PeriodField(QStringLiteral("txtRefreshTime"), QStringLiteral("1"), 6240, screen, [this] {
@@ -37,13 +34,7 @@ void RefreshService::onToggled(bool on)
 
 void RefreshService::tick()
 {
-    m_state.SuppressBitEvents = true;
-    const auto write = [this](quint8 command, const BitRow &row) {
-        const auto bytes = row.RowBytes();
-        m_communication.WriteChargerWord(command, bytes.msb, bytes.lsb);
-    };
-    write(ChargeOptionPanel::Command, m_panels.chargeOption.row());
+    m_panels.chargeOption.writeRow();
     for (ValueRegisterPanel *panel : m_panels.values)
-        write(panel->definition().command, panel->row());
-    m_state.SuppressBitEvents = false;
+        panel->writeRow();
 }

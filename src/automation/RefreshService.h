@@ -11,7 +11,7 @@ class RefreshService : public TimedService
     Q_OBJECT
 
 public:
-    RefreshService(ChargerPanels panels, Communication &communication, PanelState &state, QWidget *screen);
+    RefreshService(ChargerPanels panels, ChipLink &link, QWidget *screen);
 
     qint16 RefreshIntervalMs() const { return m_intervalMs; }
     void setRefreshIntervalMs(qint16 milliseconds) { m_intervalMs = milliseconds; }

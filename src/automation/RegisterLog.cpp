@@ -1,35 +1,30 @@
 #include "automation/RegisterLog.h"
 
-#include "adapter/Communication.h"
-#include "app/BusyCursor.h"
-#include "app/Clock.h"
-#include "app/PanelState.h"
-#include "app/PeriodicTimer.h"
+#include "adapter/ChipLink.h"
 #include "automation/LogFormat.h"
 #include "automation/PeriodField.h"
-#include "panels/BitRow.h"
+#include "chip/ChargerRegisters.h"
+#include "chip/Word.h"
+#include "common/BusyCursor.h"
+#include "common/Clock.h"
+#include "common/PeriodicTimer.h"
 #include "panels/ChargeOptionPanel.h"
-#include "panels/RowBits.h"
 #include "panels/ValueRegisterPanel.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <utility>
 
 namespace {
 const QString StartCaption = QStringLiteral("Start Log (Read)");
 const QString StopCaption = QStringLiteral("Stop Log (Read)");
 const QString NotAvailable = QStringLiteral("N/A");
-// The log marks Charge Option bit 4 as not in use, whatever the part.
-constexpr int GreyChargeOptionBit = 4;
 } // namespace
 
-RegisterLog::RegisterLog(ChargerPanels panels, Communication &communication, PanelState &state, Clock &clock,
-                         QString workFolder, QWidget *screen)
+RegisterLog::RegisterLog(ChargerPanels panels, ChipLink &link, Clock &clock, QString workFolder, QWidget *screen)
     : TimedService({QStringLiteral("chkLogTime"), StartCaption, 6600, 1215, 375}, QStringLiteral("tmrLogTimeOut"),
-                   panels, communication, state, screen)
+                   panels, link, screen)
     , m_clock(clock)
     , m_workFolder(std::move(workFolder))
 {
@@ -82,35 +77,25 @@ void RegisterLog::start()
 
 QString RegisterLog::readChargeOption()
 {
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    if (m_communication.ReadChargerWord(ChargeOptionPanel::Command, msb, lsb) != 0)
+    quint16 word = 0;
+    if (m_link.readChargerWord(Chip::ChargeOption, word) != 0)
         return NotAvailable;
-    ChargeOptionPanel &panel = m_panels.chargeOption;
-    const auto word = quint16(msb << 8 | lsb);
-    panel.hexField().setText(RowBits::hexOf(word));
-    panel.row().setActiveMask(0xFFFF);
-    panel.row().SetRowFromWord(word);
-    panel.row().setActive(GreyChargeOptionBit, false);
-    return panel.hexField().text();
+    m_panels.chargeOption.showLoggedWord(word);
+    return Word::hexOf(word);
 }
 
 QString RegisterLog::readValue(ValueRegisterPanel &panel)
 {
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    if (m_communication.ReadChargerWord(panel.definition().command, msb, lsb) != 0)
+    quint16 word = 0;
+    if (m_link.readChargerWord(panel.definition().chip().address, word) != 0)
         return NotAvailable;
-    const quint16 word = quint16(msb << 8 | lsb);
-    panel.numberField().setText(QString::number(word));
-    panel.row().SetRowFromWord(word);
-    return panel.numberField().text();
+    panel.showLoggedWord(word);
+    return QString::number(word);
 }
 
 void RegisterLog::tick()
 {
     const BusyCursor busy;
-    m_state.SuppressBitEvents = true;
     LogFormat::Sample line;
     line.chargeOption = readChargeOption();
     line.chargeCurrent = readValue(*m_panels.values[ValueRegisters::ChargeCurrent]);
@@ -134,5 +119,4 @@ void RegisterLog::tick()
                                .arg(m_filePath, error)
                                .arg(m_lostLines));
     }
-    m_state.SuppressBitEvents = false;
 }

@@ -18,8 +18,7 @@ class RegisterLog : public TimedService
     Q_OBJECT
 
 public:
-    RegisterLog(ChargerPanels panels, Communication &communication, PanelState &state, Clock &clock, QString workFolder,
-                QWidget *screen);
+    RegisterLog(ChargerPanels panels, ChipLink &link, Clock &clock, QString workFolder, QWidget *screen);
 
     qint16 LogIntervalMs() const { return m_intervalMs; }
     void setLogIntervalMs(qint16 milliseconds) { m_intervalMs = milliseconds; }
@@ -33,6 +32,7 @@ private:
     void start();
     // One sample.
     void tick() override;
+    // The register's field of the sample line, shown in its panel when it was read.
     QString readChargeOption();
     QString readValue(ValueRegisterPanel &panel);
     bool append(const QByteArray &line, QString &error) const;

@@ -1,17 +1,16 @@
 #include "automation/TimedService.h"
 
-#include "app/FontFit.h"
-#include "app/PeriodicTimer.h"
-#include "app/Twips.h"
+#include "common/FontFit.h"
+#include "common/PeriodicTimer.h"
+#include "common/Twips.h"
 
 #include <QCheckBox>
 
-TimedService::TimedService(const CheckBox &box, const QString &timerName, ChargerPanels panels,
-                           Communication &communication, PanelState &state, QWidget *screen)
+TimedService::TimedService(const CheckBox &box, const QString &timerName, ChargerPanels panels, ChipLink &link,
+                           QWidget *screen)
     : QObject(screen)
     , m_panels(panels)
-    , m_communication(communication)
-    , m_state(state)
+    , m_link(link)
 {
     m_check = new QCheckBox(box.caption, screen);
     m_check->setObjectName(box.name);

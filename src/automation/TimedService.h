@@ -5,11 +5,10 @@
 #include <QObject>
 #include <QString>
 
-class Communication;
+class ChipLink;
 class PeriodicTimer;
 class QCheckBox;
 class QWidget;
-struct PanelState;
 
 // The timed services' controls stand in one column at the right of the
 // application screen; a caption may run on to just inside the screen's edge.
@@ -44,16 +43,14 @@ protected:
         int heightTwips;
     };
 
-    TimedService(const CheckBox &box, const QString &timerName, ChargerPanels panels, Communication &communication,
-                 PanelState &state, QWidget *screen);
+    TimedService(const CheckBox &box, const QString &timerName, ChargerPanels panels, ChipLink &link, QWidget *screen);
 
     // The box was ticked or unticked, by the user or from code.
     virtual void onToggled(bool on) = 0;
     virtual void tick() = 0;
 
     ChargerPanels m_panels;
-    Communication &m_communication;
-    PanelState &m_state;
+    ChipLink &m_link;
     QCheckBox *m_check = nullptr;
     PeriodicTimer *m_timer = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "panels/BitRow.h"
 
-#include "app/PanelState.h"
-#include "app/Twips.h"
+#include "common/Twips.h"
+#include "panels/PanelState.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -26,7 +26,7 @@ BitRow::BitRow(const QString &name, PanelState &state, QWidget *parent)
     for (const QColor &colour : {Green, Red, Grey})
         sheet += QStringLiteral("QPushButton[colour=\"%1\"] { background-color: %1; }").arg(colour.name());
     setStyleSheet(sheet);
-    for (int bit = 0; bit < RowBits::BitCount; ++bit) {
+    for (int bit = 0; bit < Word::BitCount; ++bit) {
         auto *toggle = new QPushButton(this);
         toggle->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
         toggle->setCheckable(true);
@@ -46,8 +46,8 @@ void BitRow::setActive(int bit, bool active)
 
 void BitRow::setActiveMask(quint16 mask)
 {
-    for (int bit = 0; bit < RowBits::BitCount; ++bit)
-        setActive(bit, RowBits::bitOf(mask, bit));
+    for (int bit = 0; bit < Word::BitCount; ++bit)
+        setActive(bit, Word::bitOf(mask, bit));
 }
 
 void BitRow::setBitToolTip(int bit, const QString &text)
@@ -57,30 +57,25 @@ void BitRow::setBitToolTip(int bit, const QString &text)
 
 void BitRow::SetRowFromWord(quint16 word)
 {
-    for (int bit = 0; bit < RowBits::BitCount; ++bit) {
-        m_toggles[bit]->setChecked(RowBits::bitOf(word, bit));
+    for (int bit = 0; bit < Word::BitCount; ++bit) {
+        m_toggles[bit]->setChecked(Word::bitOf(word, bit));
         paint(bit);
     }
 }
 
 void BitRow::SetRowFromNumber(qint64 number)
 {
-    SetRowFromWord(RowBits::wordFromNumber(number));
+    SetRowFromWord(Word::wordFromNumber(number));
 }
 
 quint16 BitRow::RowValue() const
 {
     quint16 word = 0;
-    for (int bit = 0; bit < RowBits::BitCount; ++bit) {
+    for (int bit = 0; bit < Word::BitCount; ++bit) {
         if (m_toggles[bit]->isChecked())
             word |= quint16(1u << bit);
     }
     return word;
-}
-
-RowBits::WordBytes BitRow::RowBytes() const
-{
-    return RowBits::bytesOf(RowValue());
 }
 
 void BitRow::onToggleClicked(int bit)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/RowBits.h"
+#include "chip/Word.h"
 
 #include <QColor>
 #include <QWidget>
@@ -33,7 +33,7 @@ public:
 
     void setActive(int bit, bool active);
     void setActiveMask(quint16 mask);
-    bool isActive(int bit) const { return RowBits::bitOf(m_activeMask, bit); }
+    bool isActive(int bit) const { return Word::bitOf(m_activeMask, bit); }
     void setBitToolTip(int bit, const QString &text);
     // The back colour a toggle shows.
     QColor colour(int bit) const { return m_colours[bit]; }
@@ -41,7 +41,6 @@ public:
     void SetRowFromWord(quint16 word);
     void SetRowFromNumber(qint64 number);
     quint16 RowValue() const;
-    RowBits::WordBytes RowBytes() const;
 
 signals:
     // The user flipped a toggle and the row has repainted it; not emitted
@@ -53,7 +52,7 @@ private:
     void paint(int bit);
 
     PanelState &m_state;
-    std::array<QPushButton *, RowBits::BitCount> m_toggles{};
-    std::array<QColor, RowBits::BitCount> m_colours{};
+    std::array<QPushButton *, Word::BitCount> m_toggles{};
+    std::array<QColor, Word::BitCount> m_colours{};
     quint16 m_activeMask = 0xFFFF;
 };

@@ -1,30 +1,30 @@
 #include "panels/ChargeOptionPanel.h"
 
-#include "adapter/Communication.h"
-#include "app/BusyCursor.h"
-#include "app/Miscellaneous.h"
-#include "app/PanelState.h"
-#include "app/Twips.h"
+#include "adapter/ChipLink.h"
+#include "chip/ChargerRegisters.h"
+#include "common/BusyCursor.h"
+#include "common/Miscellaneous.h"
+#include "common/Twips.h"
 #include "panels/BitRow.h"
-#include "panels/RegisterRead.h"
+#include "panels/PanelState.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
-ChargeOptionPanel::ChargeOptionPanel(Communication &communication, PanelState &state, MessageService &messages,
-                                     std::function<void()> changePartNumber, QWidget *parent)
+namespace {
+// The log marks Charge Option bit 4 as not in use, whatever the part.
+constexpr int LogGreyBit = 4;
+} // namespace
+
+ChargeOptionPanel::ChargeOptionPanel(ChipLink &link, PanelState &state, MessageService &messages, QWidget *parent)
     : RegisterFrame({QStringLiteral("frmChargeOption"), QStringLiteral("chkChargeOption"),
                      QStringLiteral("txtChargeOption"), QStringLiteral("cmdReadChargeOption"),
                      QStringLiteral("cmdWriteChargeOption")},
                     QStringLiteral("Charge Option (Addr 0x12)"), QStringLiteral("hex"), 4, Miscellaneous::FilterHexKey,
-                    state, parent)
-    , m_communication(communication)
-    , m_state(state)
-    , m_messages(messages)
-    , m_changePartNumber(std::move(changePartNumber))
+                    Chip::ChargeOption, link, state, messages, parent)
 {
     Twips::place(*this, LeftTwips, TopTwips, WidthTwips, HeightTwips);
-    for (int bit = 0; bit < RowBits::BitCount; ++bit)
+    for (int bit = 0; bit < Word::BitCount; ++bit)
         row().setBitToolTip(bit, PartTable::chargeOptionStartTip(bit));
     field().setText(QStringLiteral("F902"));
     row().SetRowFromWord(0xF902);
@@ -48,24 +48,23 @@ void ChargeOptionPanel::showWord(quint16 word)
 {
     row().setActiveMask(0xFFFF);
     row().SetRowFromWord(word);
-    m_changePartNumber();
+    emit partDressingNeeded();
 }
 
 void ChargeOptionPanel::onBitClicked()
 {
-    field().setText(RowBits::hexOf(row().RowValue()));
-    m_changePartNumber();
+    field().setText(Word::hexOf(row().RowValue()));
+    emit partDressingNeeded();
 }
 
 void ChargeOptionPanel::ReadChargeOption()
 {
     BusyCursor busy;
-    m_state.SuppressBitEvents = true;
-    if (const auto word = readRegisterWord(m_communication, m_messages, window(), Command)) {
-        field().setText(RowBits::hexOf(*word));
+    const BitEventBlocker blocker(state());
+    if (const auto word = readWord()) {
+        field().setText(Word::hexOf(*word));
         showWord(*word);
     }
-    m_state.SuppressBitEvents = false;
 }
 
 void ChargeOptionPanel::write()
@@ -73,17 +72,41 @@ void ChargeOptionPanel::write()
     const QString text = field().text();
     if (text.isEmpty())
         return;
-    const auto word = RowBits::parseHexField(text);
+    const auto word = Word::parseHexField(text);
     if (!word) {
         refuse(QStringLiteral("Charge Option: \"%1\" is not a hexadecimal number of up to four digits; nothing was "
                               "written.")
                    .arg(text));
         return;
     }
-    m_state.SuppressBitEvents = true;
-    field().setText(RowBits::padHexField(text));
-    showWord(*word);
-    m_state.SuppressBitEvents = false;
-    const auto bytes = RowBits::bytesOf(*word);
-    m_communication.WriteChargerWord(Command, bytes.msb, bytes.lsb);
+    {
+        const BitEventBlocker blocker(state());
+        field().setText(Word::padHexField(text));
+        showWord(*word);
+    }
+    writeWord(*word);
+}
+
+void ChargeOptionPanel::showLoggedWord(quint16 word)
+{
+    const BitEventBlocker blocker(state());
+    field().setText(Word::hexOf(word));
+    row().setActiveMask(0xFFFF);
+    row().SetRowFromWord(word);
+    row().setActive(LogGreyBit, false);
+}
+
+qint32 ChargeOptionPanel::writeRow()
+{
+    return writeWord(row().RowValue());
+}
+
+qint32 ChargeOptionPanel::showAndWrite(quint16 word)
+{
+    {
+        const BitEventBlocker blocker(state());
+        field().setText(Word::hexOf(word));
+        showWord(word);
+    }
+    return writeWord(word);
 }

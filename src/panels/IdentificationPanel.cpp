@@ -1,9 +1,10 @@
 #include "panels/IdentificationPanel.h"
 
-#include "app/BusyCursor.h"
-#include "app/Twips.h"
+#include "chip/ChargerRegisters.h"
+#include "chip/PartTable.h"
+#include "common/BusyCursor.h"
+#include "common/Twips.h"
 #include "panels/BitRow.h"
-#include "panels/PartTable.h"
 #include "panels/RegisterFrame.h"
 #include "panels/RegisterRead.h"
 
@@ -41,9 +42,9 @@ void paintBitLabel(QLabel &label, const QColor &colour)
 }
 } // namespace
 
-IdentificationPanel::IdentificationPanel(Communication &communication, MessageService &messages, QWidget *parent)
+IdentificationPanel::IdentificationPanel(ChipLink &link, MessageService &messages, QWidget *parent)
     : QGroupBox(QStringLiteral("Manufacturer and Device ID (Addr 0xFE-0xFF)"), parent)
-    , m_communication(communication)
+    , m_link(link)
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("frmId"));
@@ -76,7 +77,7 @@ IdentificationPanel::IdentificationPanel(Communication &communication, MessageSe
 IdentificationPanel::LabelRow IdentificationPanel::makeRow(const QString &name, int topTwips)
 {
     LabelRow row{};
-    for (int bit = 0; bit < RowBits::BitCount; ++bit) {
+    for (int bit = 0; bit < Word::BitCount; ++bit) {
         QLabel *label =
             makeLabel(QStringLiteral("0"), *this, 1320 + 480 * (15 - bit), topTwips, 495, 495, Qt::AlignCenter);
         label->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
@@ -97,9 +98,9 @@ void IdentificationPanel::showExpectedDevice(const QString &caption)
 
 void IdentificationPanel::showWord(quint16 word, QLabel &value, const LabelRow &row)
 {
-    value.setText(RowBits::hexOf(word));
-    for (int bit = 0; bit < RowBits::BitCount; ++bit) {
-        const bool on = RowBits::bitOf(word, bit);
+    value.setText(Word::hexOf(word));
+    for (int bit = 0; bit < Word::BitCount; ++bit) {
+        const bool on = Word::bitOf(word, bit);
         // The leading blanks push the digit onto the second line of the
         // word-wrapped label, near its middle.
         row[bit]->setText(on ? QStringLiteral("         1") : QStringLiteral("         0"));
@@ -110,10 +111,10 @@ void IdentificationPanel::showWord(quint16 word, QLabel &value, const LabelRow &
 void IdentificationPanel::read()
 {
     BusyCursor busy;
-    const auto manufacturer = readRegisterWord(m_communication, m_messages, window(), ManufacturerIdCommand);
+    const auto manufacturer = readRegisterWord(m_link, m_messages, window(), Chip::ManufacturerId);
     if (!manufacturer)
         return;
     showWord(*manufacturer, *m_manufacturerValue, m_manufacturerBits);
-    if (const auto device = readRegisterWord(m_communication, m_messages, window(), DeviceIdCommand))
+    if (const auto device = readRegisterWord(m_link, m_messages, window(), Chip::DeviceId))
         showWord(*device, *m_deviceValue, m_deviceBits);
 }

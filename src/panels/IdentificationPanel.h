@@ -1,11 +1,11 @@
 #pragma once
 
-#include "panels/RowBits.h"
+#include "chip/Word.h"
 
 #include <QGroupBox>
 #include <array>
 
-class Communication;
+class ChipLink;
 class MessageService;
 class QLabel;
 
@@ -17,10 +17,7 @@ class IdentificationPanel : public QGroupBox
     Q_OBJECT
 
 public:
-    static constexpr quint8 ManufacturerIdCommand = 0xFE;
-    static constexpr quint8 DeviceIdCommand = 0xFF;
-
-    IdentificationPanel(Communication &communication, MessageService &messages, QWidget *parent);
+    IdentificationPanel(ChipLink &link, MessageService &messages, QWidget *parent);
 
     // The expected device ID of the selected part.
     void showExpectedDevice(const QString &caption);
@@ -28,12 +25,12 @@ public:
     void read();
 
 private:
-    using LabelRow = std::array<QLabel *, RowBits::BitCount>;
+    using LabelRow = std::array<QLabel *, Word::BitCount>;
 
     LabelRow makeRow(const QString &name, int topTwips);
     static void showWord(quint16 word, QLabel &value, const LabelRow &row);
 
-    Communication &m_communication;
+    ChipLink &m_link;
     MessageService &m_messages;
     LabelRow m_manufacturerBits{};
     LabelRow m_deviceBits{};

@@ -1,7 +1,7 @@
 #include "panels/PartSelector.h"
 
-#include "app/Twips.h"
-#include "panels/PartTable.h"
+#include "chip/PartTable.h"
+#include "common/Twips.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

@@ -1,8 +1,10 @@
 #include "panels/RegisterFrame.h"
 
-#include "app/Twips.h"
+#include "adapter/ChipLink.h"
+#include "common/FieldKeyFilter.h"
+#include "common/Twips.h"
 #include "panels/BitRow.h"
-#include "panels/FieldKeyFilter.h"
+#include "panels/RegisterRead.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,8 +12,13 @@
 #include <QPushButton>
 
 RegisterFrame::RegisterFrame(const Names &names, const QString &caption, const QString &unit, int maxLength,
-                             KeyFilter filter, PanelState &state, QWidget *parent)
+                             KeyFilter filter, quint8 address, ChipLink &link, PanelState &state,
+                             MessageService &messages, QWidget *parent)
     : QGroupBox(caption, parent)
+    , m_address(address)
+    , m_link(link)
+    , m_state(state)
+    , m_messages(messages)
 {
     setObjectName(names.frame);
 
@@ -34,6 +41,16 @@ RegisterFrame::RegisterFrame(const Names &names, const QString &caption, const Q
     m_write = new QPushButton(QStringLiteral("Write"), this);
     m_write->setObjectName(names.write);
     Twips::place(*m_write, 9400, 720, 615, 375);
+}
+
+std::optional<quint16> RegisterFrame::readWord()
+{
+    return readRegisterWord(m_link, m_messages, window(), m_address);
+}
+
+qint32 RegisterFrame::writeWord(quint16 word)
+{
+    return m_link.writeChargerWord(m_address, word);
 }
 
 void RegisterFrame::refuse(const QString &why)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QGroupBox>
+#include <optional>
 
 class BitRow;
+class ChipLink;
+class MessageService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -10,7 +13,8 @@ struct PanelState;
 
 // The frame that every charger register of the application screen shares: a
 // bit row, a number field with its unit label, and Read and Write buttons, at
-// the same places in each frame. The panels built on it add the flows.
+// the same places in each frame, and the register's way to the chip. The
+// panels built on it add the flows.
 class RegisterFrame : public QGroupBox
 {
     Q_OBJECT
@@ -40,7 +44,13 @@ protected:
     using KeyFilter = int (*)(int key);
 
     RegisterFrame(const Names &names, const QString &caption, const QString &unit, int maxLength, KeyFilter filter,
-                  PanelState &state, QWidget *parent);
+                  quint8 address, ChipLink &link, PanelState &state, MessageService &messages, QWidget *parent);
+
+    PanelState &state() const { return m_state; }
+    // The register's word, or nothing after telling the user "Read ERROR".
+    std::optional<quint16> readWord();
+    // The link's status.
+    qint32 writeWord(quint16 word);
 
     QLineEdit &field() const { return *m_field; }
     QPushButton &readButton() const { return *m_read; }
@@ -53,4 +63,8 @@ private:
     QLineEdit *m_field = nullptr;
     QPushButton *m_read = nullptr;
     QPushButton *m_write = nullptr;
+    quint8 m_address;
+    ChipLink &m_link;
+    PanelState &m_state;
+    MessageService &m_messages;
 };

@@ -3,11 +3,10 @@
 #include <QtGlobal>
 #include <optional>
 
-class Communication;
+class ChipLink;
 class MessageService;
 class QWidget;
 
 // Reads a charger register for the application screen: the word, or nothing
 // after telling the user "Read ERROR" (the link has already retried).
-std::optional<quint16> readRegisterWord(Communication &communication, MessageService &messages, QWidget *parent,
-                                        quint8 command);
+std::optional<quint16> readRegisterWord(ChipLink &link, MessageService &messages, QWidget *parent, quint8 command);

@@ -1,32 +1,28 @@
 #include "panels/ValueRegisterPanel.h"
 
-#include "adapter/Communication.h"
-#include "app/BusyCursor.h"
-#include "app/Miscellaneous.h"
-#include "app/PanelState.h"
-#include "app/Twips.h"
+#include "common/BusyCursor.h"
+#include "common/Miscellaneous.h"
+#include "common/Twips.h"
 #include "panels/BitRow.h"
-#include "panels/RegisterRead.h"
+#include "panels/PanelState.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-ValueRegisterPanel::ValueRegisterPanel(const ValueRegister &reg, Communication &communication, PanelState &state,
+ValueRegisterPanel::ValueRegisterPanel(const ValueRegister &reg, ChipLink &link, PanelState &state,
                                        MessageService &messages, QWidget *parent)
-    : RegisterFrame(reg.names, reg.caption, reg.unit, 5, Miscellaneous::FilterDigitKey, state, parent)
+    : RegisterFrame(reg.names, reg.caption, QLatin1String(reg.chip().unit), 5, Miscellaneous::FilterDigitKey,
+                    reg.chip().address, link, state, messages, parent)
     , m_register(reg)
-    , m_communication(communication)
-    , m_state(state)
-    , m_messages(messages)
 {
     Twips::place(*this, LeftTwips, reg.topTwips, WidthTwips, HeightTwips);
 
-    for (int bit = 0; bit < RowBits::BitCount; ++bit) {
-        const bool active = RowBits::bitOf(reg.activeMask, bit);
+    for (int bit = 0; bit < Word::BitCount; ++bit) {
+        const bool active = Word::bitOf(reg.chip().keptBits, bit);
         row().setActive(bit, active);
-        row().setBitToolTip(bit,
-                            active ? QStringLiteral("1=%1%2").arg(1 << bit).arg(reg.unit) : QStringLiteral("Not used"));
+        row().setBitToolTip(bit, active ? QStringLiteral("1=%1%2").arg(1 << bit).arg(QLatin1String(reg.chip().unit))
+                                        : QStringLiteral("Not used"));
     }
     field().setText(reg.startText);
     row().SetRowFromNumber(reg.startText.toInt());
@@ -64,14 +60,15 @@ void ValueRegisterPanel::onBitClicked()
 void ValueRegisterPanel::read()
 {
     BusyCursor busy;
-    m_state.SuppressBitEvents = true;
-    if (const auto word = readRegisterWord(m_communication, m_messages, window(), m_register.command)) {
-        field().setText(QString::number(*word));
-        row().SetRowFromWord(*word);
-        if (!m_register.failedReadHidesWarning)
-            m_warning->hide();
+    {
+        const BitEventBlocker blocker(state());
+        if (const auto word = readWord()) {
+            field().setText(QString::number(*word));
+            row().SetRowFromWord(*word);
+            if (!m_register.failedReadHidesWarning)
+                m_warning->hide();
+        }
     }
-    m_state.SuppressBitEvents = false;
     if (m_register.failedReadHidesWarning)
         m_warning->hide();
 }
@@ -81,15 +78,38 @@ void ValueRegisterPanel::write()
     const QString text = field().text();
     if (text.isEmpty())
         return;
-    const auto number = RowBits::parseDecimalField(text);
+    const auto number = Word::parseDecimalField(text);
     if (!number) {
         refuse(QStringLiteral("%1: \"%2\" is not a decimal number; nothing was written.").arg(title(), text));
         return;
     }
-    m_state.SuppressBitEvents = true;
-    showRangeWarning(*number);
-    row().SetRowFromNumber(*number);
-    m_state.SuppressBitEvents = false;
-    const auto bytes = row().RowBytes();
-    m_communication.WriteChargerWord(m_register.command, bytes.msb, bytes.lsb);
+    {
+        const BitEventBlocker blocker(state());
+        showRangeWarning(*number, m_register.limits());
+        row().SetRowFromNumber(*number);
+    }
+    writeWord(Word::wordFromNumber(*number));
+}
+
+void ValueRegisterPanel::showLoggedWord(quint16 word)
+{
+    const BitEventBlocker blocker(state());
+    field().setText(QString::number(word));
+    row().SetRowFromWord(word);
+}
+
+qint32 ValueRegisterPanel::writeRow()
+{
+    return writeWord(row().RowValue());
+}
+
+qint32 ValueRegisterPanel::showAndWrite(qint32 value, const RangeLimits &limits)
+{
+    {
+        const BitEventBlocker blocker(state());
+        showRangeWarning(value, limits);
+        row().SetRowFromNumber(value);
+        field().setText(QString::number(value));
+    }
+    return writeWord(quint16(value));
 }

@@ -1,26 +1,26 @@
 #pragma once
 
-#include "panels/RangeLimits.h"
+#include "chip/ChargerRegisters.h"
 #include "panels/RegisterFrame.h"
 
-#include <QtGlobal>
 #include <array>
 
-// What differs between the three registers whose word is a physical quantity
-// with one unit per count.
+// What differs between the frames of the three registers whose word is a
+// physical quantity with one unit per count; the register itself (address,
+// unit, kept bits, range) comes from the chip's table.
 struct ValueRegister
 {
-    quint8 command;
+    Chip::RegisterId id;
     QString caption;
-    QString unit;
-    quint16 activeMask; // the bits the chip keeps
-    RangeLimits limits;
     RegisterFrame::Names names;
     QString warningName;
     QString startText;
     int topTwips;
     // Only Charge Current keeps a shown warning when its read fails.
     bool failedReadHidesWarning;
+
+    const Chip::Register &chip() const { return Chip::registerOf(id); }
+    const RangeLimits &limits() const { return *chip().limits; }
 };
 
 namespace ValueRegisters {

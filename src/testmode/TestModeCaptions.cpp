@@ -1,6 +1,6 @@
 #include "testmode/TestModeCaptions.h"
 
-#include "panels/PartTable.h"
+#include "chip/PartTable.h"
 
 namespace {
 using TrimSet = std::array<const char *, TestModeCaptions::TrimHighBits>;

@@ -1,6 +1,6 @@
 #include "testmode/TestModeScreen.h"
 
-#include "app/Twips.h"
+#include "common/Twips.h"
 #include "testmode/TestModeCaptions.h"
 #include "testmode/TestRegisterPanel.h"
 
@@ -15,11 +15,11 @@ constexpr quint8 Trim1 = 0x08;
 constexpr int TrimHighestBit = 15;
 } // namespace
 
-TestModeScreen::TestModeScreen(QWidget &screen, Communication &communication, MessageService &messages)
+TestModeScreen::TestModeScreen(QWidget &screen, ChipLink &link, MessageService &messages)
 {
     const auto &members = TestRegisters::members();
     for (std::size_t i = 0; i < members.size(); ++i) {
-        m_panels[i] = new TestRegisterPanel(members[i], communication, messages, &screen);
+        m_panels[i] = new TestRegisterPanel(members[i], link, messages, &screen);
         Twips::place(*m_panels[i], members[i].frameLeft, FrameTop, members[i].frameWidth, FrameHeight);
     }
 }

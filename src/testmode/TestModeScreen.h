@@ -4,7 +4,7 @@
 
 #include <array>
 
-class Communication;
+class ChipLink;
 class MessageService;
 class QWidget;
 class TestRegisterPanel;
@@ -14,7 +14,7 @@ class TestRegisterPanel;
 class TestModeScreen
 {
 public:
-    TestModeScreen(QWidget &screen, Communication &communication, MessageService &messages);
+    TestModeScreen(QWidget &screen, ChipLink &link, MessageService &messages);
 
     // Renames the bits whose names differ between parts; touches no box.
     void ChangePartCaptions(int part);

@@ -1,16 +1,15 @@
 #include "testmode/TestModeSwitch.h"
 
 #include "Version.h"
-#include "adapter/Communication.h"
-#include "app/MessageService.h"
+#include "adapter/ChipLink.h"
+#include "common/MessageService.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace {
-constexpr quint8 TestModeRegister = 0x01;
-
 enum class Step { None, Enter, Leave };
 enum class Screen { Application, TestMode };
 
@@ -28,11 +27,11 @@ constexpr std::array<CommandRow, 3> Commands{{
 }};
 } // namespace
 
-TestModeSwitch::TestModeSwitch(Communication &communication, MessageService &messages, QWidget &window, Hooks hooks)
-    : m_communication(communication)
+TestModeSwitch::TestModeSwitch(ChipLink &link, MessageService &messages, QWidget &window)
+    : QObject(&window)
+    , m_link(link)
     , m_messages(messages)
     , m_window(window)
-    , m_hooks(std::move(hooks))
 {
 }
 
@@ -40,37 +39,40 @@ void TestModeSwitch::run(Command command)
 {
     const CommandRow &row = *std::find_if(Commands.begin(), Commands.end(),
                                           [command](const CommandRow &r) { return r.command == command; });
-    const bool testMode = m_communication.bus().TestModeActive;
+    const bool testMode = m_link.bus().TestModeActive;
     if (row.step == Step::Enter && !testMode)
         EnterTestMode();
     else if (row.step == Step::Leave && testMode)
         LeaveTestMode();
-    (row.screen == Screen::TestMode ? m_hooks.showTestModeScreen : m_hooks.showApplicationScreen)();
+    if (row.screen == Screen::TestMode)
+        emit testModeScreenChosen();
+    else
+        emit applicationScreenChosen();
 }
 
 void TestModeSwitch::EnterTestMode()
 {
     warn(QStringLiteral("Please pull ACDET to 13V and move communication wires from SMB to I2C of UA4410"));
-    BusState &bus = m_communication.bus();
+    BusState &bus = m_link.bus();
     // The chip takes the entry write only at its SMBus address, whatever the
     // last test-panel transfer left in TargetAddress.
-    bus.TargetAddress = BusState::SmbusAddress;
-    if (m_communication.I2CWriteWord(TestModeRegister, 0x80, 0x00) != 0)
+    bus.TargetAddress = Chip::SmbusAddress;
+    if (m_link.writeI2CWord(Chip::TestModeRegister, Chip::TestModeEnterWord) != 0)
         return;
     bus.TestModeActive = true;
-    bus.TargetAddress = BusState::TestModeAddress;
-    m_hooks.setTitle(QStringLiteral("mz510x Evaluation Software (TEST MODE)"));
+    bus.TargetAddress = Chip::TestModeAddress;
+    emit titleChanged(QStringLiteral("mz510x Evaluation Software (TEST MODE)"));
 }
 
 void TestModeSwitch::LeaveTestMode()
 {
-    BusState &bus = m_communication.bus();
-    bus.TargetAddress = BusState::TestModeAddress;
-    if (m_communication.I2CWriteWord(TestModeRegister, 0x00, 0x00) != 0)
+    BusState &bus = m_link.bus();
+    bus.TargetAddress = Chip::TestModeAddress;
+    if (m_link.writeI2CWord(Chip::TestModeRegister, Chip::TestModeLeaveWord) != 0)
         return;
     bus.TestModeActive = false;
-    bus.TargetAddress = BusState::SmbusAddress;
-    m_hooks.setTitle(QStringLiteral("mz510x Evaluation Software"));
+    bus.TargetAddress = Chip::SmbusAddress;
+    emit titleChanged(QStringLiteral("mz510x Evaluation Software"));
     warn(QStringLiteral("Please move communication wires from I2C to SMB of UA4410"));
 }
 

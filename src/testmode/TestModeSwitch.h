@@ -1,31 +1,32 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <functional>
 
-class Communication;
+class ChipLink;
 class MessageService;
 class QWidget;
 
 // The three commands of the Options menu: each may put the chip into its test
 // mode or take it out (which moves the charger registers between SMBus at
-// device address 18 and I2C at 1) and then shows its screen, whatever the
-// write gave. The window is reached only through the hooks.
-class TestModeSwitch
+// device address 18 and I2C at 1) and then asks for its screen, whatever the
+// write gave. The window follows the signals.
+class TestModeSwitch : public QObject
 {
+    Q_OBJECT
+
 public:
     enum class Command { EepromScreen, ApplicationScreen, Application };
 
-    struct Hooks
-    {
-        std::function<void(const QString &)> setTitle;
-        std::function<void()> showApplicationScreen;
-        std::function<void()> showTestModeScreen;
-    };
-
-    TestModeSwitch(Communication &communication, MessageService &messages, QWidget &window, Hooks hooks);
+    // window is the parent of the messages.
+    TestModeSwitch(ChipLink &link, MessageService &messages, QWidget &window);
 
     void run(Command command);
+
+signals:
+    void titleChanged(const QString &title);
+    void applicationScreenChosen();
+    void testModeScreenChosen();
 
 private:
     // The bus mode changes only when the chip takes the write; a refused write
@@ -34,8 +35,7 @@ private:
     void LeaveTestMode();
     void warn(const QString &text);
 
-    Communication &m_communication;
+    ChipLink &m_link;
     MessageService &m_messages;
     QWidget &m_window;
-    Hooks m_hooks;
 };

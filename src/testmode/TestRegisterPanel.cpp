@@ -1,11 +1,12 @@
 #include "testmode/TestRegisterPanel.h"
 
 #include "Version.h"
-#include "adapter/Communication.h"
-#include "app/FontFit.h"
-#include "app/MessageService.h"
-#include "app/Miscellaneous.h"
-#include "app/Twips.h"
+#include "adapter/ChipLink.h"
+#include "chip/Word.h"
+#include "common/FontFit.h"
+#include "common/MessageService.h"
+#include "common/Miscellaneous.h"
+#include "common/Twips.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -36,11 +37,11 @@ constexpr int PrefixLeft = 900;
 constexpr int PrefixTop = 6555;
 } // namespace
 
-TestRegisterPanel::TestRegisterPanel(const TestRegisters::Member &member, Communication &communication,
-                                     MessageService &messages, QWidget *parent)
+TestRegisterPanel::TestRegisterPanel(const TestRegisters::Member &member, ChipLink &link, MessageService &messages,
+                                     QWidget *parent)
     : QGroupBox(QLatin1String(member.frameCaption), parent)
     , m_member(member)
-    , m_communication(communication)
+    , m_link(link)
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("fra") + QLatin1String(member.nameSuffix));
@@ -154,7 +155,7 @@ void TestRegisterPanel::showBoxesInField()
     // screen; a timed service may tick here.
     QCoreApplication::processEvents();
     const quint16 value = boxesValue();
-    m_field->setText(Miscellaneous::ToHex2(value >> 8) + Miscellaneous::ToHex2(value & 0xFF));
+    m_field->setText(Word::hexOf(value));
 }
 
 bool TestRegisterPanel::eventFilter(QObject *watched, QEvent *event)
@@ -196,18 +197,17 @@ void TestRegisterPanel::applyField()
     m_field->setText(text);
     const quint8 msb = pairValue(QStringView(text).left(2));
     const quint8 lsb = pairValue(QStringView(text).mid(2, 2));
-    setBoxes(quint16(msb << 8 | lsb));
+    setBoxes(Word::join(msb, lsb));
 }
 
 void TestRegisterPanel::read()
 {
-    m_communication.bus().TargetAddress = BusState::TestModeAddress;
-    quint8 msb = 0;
-    quint8 lsb = 0;
+    m_link.bus().TargetAddress = Chip::TestModeAddress;
+    quint16 word = 0;
     // A failed read is not reported: the panel shows what the transfer handed back.
-    m_communication.I2CReadWord(m_member.reg, msb, lsb);
-    m_field->setText(Miscellaneous::ToHex2(msb) + Miscellaneous::ToHex2(lsb));
-    setBoxes(quint16(msb << 8 | lsb));
+    m_link.readI2CWord(m_member.reg, word);
+    m_field->setText(Word::hexOf(word));
+    setBoxes(word);
 }
 
 void TestRegisterPanel::write()
@@ -216,7 +216,7 @@ void TestRegisterPanel::write()
     const quint16 value = boxesValue() | m_member.forcedBits;
     if (m_member.forcedBits)
         setBoxes(value);
-    m_communication.bus().TargetAddress = BusState::TestModeAddress;
-    if (m_communication.I2CWriteWord(m_member.reg, quint8(value >> 8), quint8(value & 0xFF)) != 0)
+    m_link.bus().TargetAddress = Chip::TestModeAddress;
+    if (m_link.writeI2CWord(m_member.reg, value) != 0)
         m_messages.message(window(), QStringLiteral("Write ERROR"), QLatin1String(Version::ApplicationTitle));
 }

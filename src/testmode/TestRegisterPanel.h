@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <array>
 
-class Communication;
+class ChipLink;
 class MessageService;
 class QCheckBox;
 class QLineEdit;
@@ -20,8 +20,7 @@ class TestRegisterPanel : public QGroupBox
     Q_OBJECT
 
 public:
-    TestRegisterPanel(const TestRegisters::Member &member, Communication &communication, MessageService &messages,
-                      QWidget *parent);
+    TestRegisterPanel(const TestRegisters::Member &member, ChipLink &link, MessageService &messages, QWidget *parent);
 
     quint8 registerAddress() const { return m_member.reg; }
     void setCaption(int bit, const QString &caption);
@@ -47,7 +46,7 @@ private:
     void write();
 
     const TestRegisters::Member &m_member;
-    Communication &m_communication;
+    ChipLink &m_link;
     MessageService &m_messages;
     std::array<QCheckBox *, TestRegisters::Bits> m_boxes{};
     QLineEdit *m_field = nullptr;

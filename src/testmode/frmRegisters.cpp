@@ -1,10 +1,10 @@
 #include "testmode/frmRegisters.h"
 
 #include "Version.h"
-#include "adapter/Communication.h"
-#include "app/MessageService.h"
-#include "app/Miscellaneous.h"
-#include "app/Twips.h"
+#include "adapter/ChipLink.h"
+#include "common/MessageService.h"
+#include "common/Miscellaneous.h"
+#include "common/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,10 +35,10 @@ QLabel *caption(QWidget *parent, const char *name, const char *text, int left, i
 }
 } // namespace
 
-frmRegisters::frmRegisters(Communication &communication, MessageService &messages, QWidget *parent)
+frmRegisters::frmRegisters(ChipLink &link, MessageService &messages, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
-    , m_communication(communication)
+    , m_link(link)
     , m_messages(messages)
 {
     setObjectName(QStringLiteral("frmRegisters"));
@@ -87,7 +87,7 @@ void frmRegisters::cmdReadI2C_Click()
         return;
     quint8 data = 0;
     // Not reported when it fails: the label shows the byte that came back.
-    m_communication.I2CReadRegisterByte(*address, data);
+    m_link.readI2CByte(*address, data);
     lblReadData->setText(Miscellaneous::ToHex2(data));
 }
 
@@ -99,5 +99,5 @@ void frmRegisters::cmdWriteI2C_Click()
     const auto data = takeHexField(*txtWriteData, QStringLiteral("Please enter a valid hex data."));
     if (!data)
         return;
-    m_communication.I2CWriteRegisterByte(*address, *data);
+    m_link.writeI2CByte(*address, *data);
 }

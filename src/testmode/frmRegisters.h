@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <optional>
 
-class Communication;
+class ChipLink;
 class MessageService;
 class QLabel;
 class QLineEdit;
@@ -16,7 +16,7 @@ class frmRegisters : public QWidget
     Q_OBJECT
 
 public:
-    frmRegisters(Communication &communication, MessageService &messages, QWidget *parent);
+    frmRegisters(ChipLink &link, MessageService &messages, QWidget *parent);
 
 private:
     void cmdReadI2C_Click();
@@ -25,7 +25,7 @@ private:
     // when it is not up to two hexadecimal digits.
     std::optional<quint8> takeHexField(QLineEdit &field, const QString &complaint);
 
-    Communication &m_communication;
+    ChipLink &m_link;
     MessageService &m_messages;
     QLineEdit *txtReadAddr = nullptr;
     QLabel *lblReadData = nullptr;

@@ -1,6 +1,6 @@
 // Start-up and shutdown of the main window on the simulated board.
 #include "adapter/SimulatedBoard.h"
-#include "app/PeriodicTimer.h"
+#include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // "Input by File": what each tick shows and writes for a given input file.
-#include "app/PeriodicTimer.h"
+#include "common/PeriodicTimer.h"
 #include "panels/BitRow.h"
 #include "support/PanelProbe.h"
 

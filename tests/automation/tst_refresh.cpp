@@ -1,6 +1,6 @@
 // "Refresh Time (Write)": periodic writes of the four rows, its period field,
 // and its exclusion with "Input by File".
-#include "app/PeriodicTimer.h"
+#include "common/PeriodicTimer.h"
 #include "panels/BitRow.h"
 #include "support/PanelProbe.h"
 

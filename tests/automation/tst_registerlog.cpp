@@ -1,7 +1,7 @@
 // "Start Log (Read)": the log file, its lines, and what each sample shows.
-#include "app/PeriodicTimer.h"
 #include "automation/LogFormat.h"
 #include "automation/RegisterLog.h"
+#include "common/PeriodicTimer.h"
 #include "panels/BitRow.h"
 #include "support/PanelProbe.h"
 

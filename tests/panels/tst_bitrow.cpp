@@ -1,6 +1,6 @@
 // The bit row widget: captions, colours, clicks and the suppression of clicks.
-#include "app/PanelState.h"
 #include "panels/BitRow.h"
+#include "panels/PanelState.h"
 #include "support/PanelProbe.h"
 
 #include <QPushButton>
@@ -51,10 +51,9 @@ void tst_BitRow::setFromNumber()
     f.row.SetRowFromNumber(number);
     QCOMPARE(PanelProbe::captions(f.row), captions);
     const quint16 value = f.row.RowValue();
-    QCOMPARE(value, RowBits::wordFromNumber(number));
-    QCOMPARE(f.row.RowBytes().msb * 256 + f.row.RowBytes().lsb, int(value));
+    QCOMPARE(value, Word::wordFromNumber(number));
     for (int bit = 0; bit < 16; ++bit) {
-        const bool on = RowBits::bitOf(value, bit);
+        const bool on = Word::bitOf(value, bit);
         QCOMPARE(f.row.toggle(bit)->isChecked(), on);
         const QColor expected = !f.row.isActive(bit) ? BitRow::Grey : on ? BitRow::Green : BitRow::Red;
         QCOMPARE(f.row.colour(bit), expected);
@@ -119,7 +118,7 @@ void tst_BitRow::recolouredTogglesKeepTheRowsFont()
     BitRow row(QStringLiteral("chkTest"), state, &parent);
     row.setActiveMask(0x00FF);
     row.SetRowFromWord(0x0F0F); // some toggles change colour, others keep theirs
-    for (int bit = 0; bit < RowBits::BitCount; ++bit)
+    for (int bit = 0; bit < Word::BitCount; ++bit)
         QCOMPARE(row.toggle(bit)->font().pointSize(), 7);
 }
 

@@ -1,6 +1,6 @@
 // The Charge Option register on the application screen, against the simulated board.
-#include "app/PanelState.h"
 #include "panels/BitRow.h"
+#include "panels/PanelState.h"
 #include "support/PanelProbe.h"
 
 #include <QLineEdit>
@@ -44,7 +44,7 @@ void tst_ChargeOption::startState()
     QCOMPARE(hexField(app)->maxLength(), 4);
     QCOMPARE(PanelProbe::captions(chargeOption(app)), QString("1111100100000010"));
     for (int bit = 0; bit < 16; ++bit)
-        QCOMPARE(chargeOption(app).colour(bit), RowBits::bitOf(0xF902, bit) ? BitRow::Green : BitRow::Red);
+        QCOMPARE(chargeOption(app).colour(bit), Word::bitOf(0xF902, bit) ? BitRow::Green : BitRow::Red);
     QCOMPARE(chargeOption(app).toggle(0)->toolTip(), QString("Charge Inhibit 0: Enable Charge; 1: Inhibit Charge"));
     QCOMPARE(chargeOption(app).toggle(7)->toolTip(), QString("IFAULT_LO 0: 135mV; 1: 230mV;"));
 }
@@ -58,7 +58,7 @@ void tst_ChargeOption::read()
     QCOMPARE(hexField(app)->text(), QString("1234"));
     QCOMPARE(PanelProbe::captions(chargeOption(app)), QString("0001001000110100"));
     for (int bit = 0; bit < 16; ++bit)
-        QCOMPARE(chargeOption(app).colour(bit), RowBits::bitOf(0x1234, bit) ? BitRow::Green : BitRow::Red);
+        QCOMPARE(chargeOption(app).colour(bit), Word::bitOf(0x1234, bit) ? BitRow::Green : BitRow::Red);
     QCOMPARE(PanelProbe::wordReads(app), QList<int>{0x12});
     QVERIFY(!app.form->panelState().SuppressBitEvents);
 }
@@ -138,7 +138,7 @@ void tst_ChargeOption::write()
     const quint16 rowWord = word >= 0 ? quint16(word) : quint16(0xF902);
     QCOMPARE(chargeOption(app).RowValue(), rowWord);
     for (int bit = 0; bit < 16; ++bit)
-        QCOMPARE(chargeOption(app).colour(bit), RowBits::bitOf(rowWord, bit) ? BitRow::Green : BitRow::Red);
+        QCOMPARE(chargeOption(app).colour(bit), Word::bitOf(rowWord, bit) ? BitRow::Green : BitRow::Red);
     const bool refused = word < 0 && !typed.isEmpty();
     QCOMPARE(app.form->statusBar()->currentMessage().contains("not a hexadecimal number"), refused);
     QVERIFY(!app.form->panelState().SuppressBitEvents);

@@ -1,6 +1,6 @@
 // Choosing a part dresses the window for it and talks to nobody.
+#include "chip/PartTable.h"
 #include "panels/BitRow.h"
-#include "panels/PartTable.h"
 #include "support/PanelProbe.h"
 
 #include <QGroupBox>
@@ -63,11 +63,11 @@ void tst_Personalities::choosePart()
     app.find<QRadioButton>("optPartNumber_6")->click();
     app.find<QRadioButton>(QString("optPartNumber_%1").arg(part))->click();
 
-    QCOMPARE(app.form->panelState().SelectedPart, qint16(part));
+    QCOMPARE(app.form->SelectedPart(), qint16(part));
     const BitRow &row = PanelProbe::row(app, "chkChargeOption");
     for (int bit = 0; bit < 16; ++bit) {
         const bool grey = greyBits.contains(bit);
-        const QColor byState = RowBits::bitOf(0xF902, bit) ? BitRow::Green : BitRow::Red;
+        const QColor byState = Word::bitOf(0xF902, bit) ? BitRow::Green : BitRow::Red;
         QCOMPARE(row.colour(bit), grey ? BitRow::Grey : byState);
         if (grey)
             QCOMPARE(row.toggle(bit)->toolTip(), QString("Not In Use"));
@@ -93,7 +93,7 @@ void tst_Personalities::backToPart0RestoresTheLook()
     const BitRow &row = PanelProbe::row(app, "chkChargeOption");
     for (int bit = 0; bit < 16; ++bit) {
         QCOMPARE(row.toggle(bit)->toolTip(), PartTable::chargeOptionStartTip(bit));
-        QCOMPARE(row.colour(bit), RowBits::bitOf(0xF902, bit) ? BitRow::Green : BitRow::Red);
+        QCOMPARE(row.colour(bit), Word::bitOf(0xF902, bit) ? BitRow::Green : BitRow::Red);
     }
     QVERIFY(row.toggle(4)->toolTip().startsWith("AC adapter present"));
     QCOMPARE(app.find<QGroupBox>("frmDPM")->title(), QString("Input Current (Addr 0x3F)"));

@@ -1,7 +1,7 @@
 // Charge Current, Charge Voltage and Input Current on the application screen,
 // against the simulated board.
-#include "app/PanelState.h"
 #include "panels/BitRow.h"
+#include "panels/PanelState.h"
 #include "support/PanelProbe.h"
 
 #include <QLabel>

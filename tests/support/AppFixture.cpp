@@ -4,8 +4,7 @@
 
 Form2Services AppFixture::services(bool engineering)
 {
-    return Form2Services{usb,        communication, bus, messages, clock, settingsFolder.path(), workFolder.path(),
-                         engineering};
+    return Form2Services{link, messages, clock, settingsFolder.path(), workFolder.path(), engineering};
 }
 
 Form2 &AppFixture::start(bool engineering)

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "adapter/BusState.h"
-#include "adapter/Communication.h"
+#include "adapter/ChipLink.h"
 #include "adapter/SimulatedBoard.h"
-#include "adapter/frmUSB.h"
 #include "app/Form2.h"
 #include "support/FakeClock.h"
 #include "support/RecordingMessages.h"
@@ -19,9 +17,9 @@ struct AppFixture
     QTemporaryDir settingsFolder;
     QTemporaryDir workFolder;
     SimulatedBoard board;
-    BusState bus;
-    frmUSB usb{board, bus};
-    Communication communication{usb, bus};
+    ChipLink link{board};
+    BusState &bus{link.bus()};
+    Communication &communication{link.communication()};
     RecordingMessages messages;
     FakeClock clock;
     std::unique_ptr<Form2> form;

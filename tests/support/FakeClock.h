@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Clock.h"
+#include "common/Clock.h"
 
 // A clock that the test sets. Each reading of the seconds since midnight moves
 // it on by a step, so that waits end without real time passing.

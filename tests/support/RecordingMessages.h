@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessageService.h"
+#include "common/MessageService.h"
 
 #include <QList>
 #include <QStringList>

@@ -70,7 +70,7 @@ void tst_TestModeCaptions::captionsFollowThePart()
     const QStringList lowBefore = trimLowCaptions(app);
 
     for (int part : parts) {
-        form.panelState().SelectedPart = qint16(part);
+        form.setSelectedPart(qint16(part));
         form.ChangePartNumber();
     }
 

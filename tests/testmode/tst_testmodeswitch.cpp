@@ -1,6 +1,6 @@
 // The three commands of the Options menu: bus mode, screen, title, device
 // address and messages, and the routed charger access following the bus mode.
-#include "app/PeriodicTimer.h"
+#include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
 
 #include <QAction>

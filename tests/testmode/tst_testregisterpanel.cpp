@@ -297,7 +297,7 @@ void tst_TestRegisterPanel::captionsShowWholeForEveryPart()
     AppFixture app;
     Form2 &form = app.start(true);
     for (qint16 part = 0; part < 8; ++part) {
-        form.panelState().SelectedPart = part;
+        form.setSelectedPart(part);
         form.ChangePartNumber();
         for (const QGroupBox *frame : app.find<QWidget>("picTestMode")->findChildren<QGroupBox *>()) {
             for (const QCheckBox *box : frame->findChildren<QCheckBox *>()) {

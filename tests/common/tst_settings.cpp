@@ -1,5 +1,5 @@
 // The settings file: GetIniSetting over our line-preserving INI editor.
-#include "app/IniFile.h"
+#include "common/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "app/Miscellaneous.h"
+#include "common/Miscellaneous.h"
 
-#include "app/Clock.h"
+#include "common/Clock.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

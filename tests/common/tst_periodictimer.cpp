@@ -1,5 +1,5 @@
 // The timer wrapper: an enabled timer with period 0 never ticks.
-#include "app/PeriodicTimer.h"
+#include "common/PeriodicTimer.h"
 
 #include <QSignalSpy>
 #include <QTest>

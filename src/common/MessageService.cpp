@@ -1,4 +1,4 @@
-#include "app/MessageService.h"
+#include "common/MessageService.h"
 
 #include <QMessageBox>
 

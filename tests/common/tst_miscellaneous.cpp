@@ -1,5 +1,5 @@
 // The shared text, key and number helpers, the start-up wait and centring.
-#include "app/Miscellaneous.h"
+#include "common/Miscellaneous.h"
 #include "support/FakeClock.h"
 
 #include <QGuiApplication>

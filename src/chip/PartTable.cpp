@@ -1,4 +1,4 @@
-#include "panels/PartTable.h"
+#include "chip/PartTable.h"
 
 namespace {
 constexpr const char *A1 = "ACOK next time delay 0: 150ms; 1: 1.3s";

@@ -1,4 +1,4 @@
-#include "panels/FieldKeyFilter.h"
+#include "common/FieldKeyFilter.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 // The arithmetic of the bit rows and fields, without widgets.
-#include "panels/RangeLimits.h"
-#include "panels/RowBits.h"
+#include "chip/RangeLimits.h"
+#include "chip/Word.h"
 
 #include <QTest>
 
-class tst_RowBits : public QObject
+class tst_Word : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private slots:
     void rangeWarning();
 };
 
-void tst_RowBits::wordFromNumber_data()
+void tst_Word::wordFromNumber_data()
 {
     QTest::addColumn<qint64>("number");
     QTest::addColumn<quint16>("word");
@@ -32,14 +32,14 @@ void tst_RowBits::wordFromNumber_data()
     QTest::newRow("99999 turns every bit on") << qint64(99999) << quint16(0xFFFF);
 }
 
-void tst_RowBits::wordFromNumber()
+void tst_Word::wordFromNumber()
 {
     QFETCH(qint64, number);
     QFETCH(quint16, word);
-    QCOMPARE(RowBits::wordFromNumber(number), word);
+    QCOMPARE(Word::wordFromNumber(number), word);
 }
 
-void tst_RowBits::bytesMakeTheWord_data()
+void tst_Word::bytesMakeTheWord_data()
 {
     QTest::addColumn<quint16>("word");
     QTest::addColumn<int>("msb");
@@ -51,18 +51,18 @@ void tst_RowBits::bytesMakeTheWord_data()
     QTest::newRow("0xFFFF") << quint16(0xFFFF) << 0xFF << 0xFF;
 }
 
-void tst_RowBits::bytesMakeTheWord()
+void tst_Word::bytesMakeTheWord()
 {
     QFETCH(quint16, word);
     QFETCH(int, msb);
     QFETCH(int, lsb);
-    const auto bytes = RowBits::bytesOf(word);
+    const auto bytes = Word::bytesOf(word);
     QCOMPARE(int(bytes.msb), msb);
     QCOMPARE(int(bytes.lsb), lsb);
     QCOMPARE(bytes.msb * 256 + bytes.lsb, int(word));
 }
 
-void tst_RowBits::decimalField_data()
+void tst_Word::decimalField_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("number"); // -1: not a number
@@ -77,14 +77,14 @@ void tst_RowBits::decimalField_data()
     QTest::newRow("other digits") << QString::fromUtf8("\u0661\u0662") << -1;
 }
 
-void tst_RowBits::decimalField()
+void tst_Word::decimalField()
 {
     QFETCH(QString, text);
     QFETCH(int, number);
-    QCOMPARE(RowBits::parseDecimalField(text).value_or(-1), number);
+    QCOMPARE(Word::parseDecimalField(text).value_or(-1), number);
 }
 
-void tst_RowBits::hexField_data()
+void tst_Word::hexField_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("padded");
@@ -105,17 +105,17 @@ void tst_RowBits::hexField_data()
                            << "0000" << -1;
 }
 
-void tst_RowBits::hexField()
+void tst_Word::hexField()
 {
     QFETCH(QString, text);
     QFETCH(QString, padded);
     QFETCH(int, word);
-    QCOMPARE(RowBits::padHexField(text), padded);
-    const auto parsed = RowBits::parseHexField(text);
+    QCOMPARE(Word::padHexField(text), padded);
+    const auto parsed = Word::parseHexField(text);
     QCOMPARE(parsed ? int(*parsed) : -1, word);
 }
 
-void tst_RowBits::rangeWarning_data()
+void tst_Word::rangeWarning_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("warning");
@@ -125,7 +125,7 @@ void tst_RowBits::rangeWarning_data()
     QTest::newRow("above") << 8129 << "high";
 }
 
-void tst_RowBits::rangeWarning()
+void tst_Word::rangeWarning()
 {
     QFETCH(int, number);
     QFETCH(QString, warning);
@@ -133,5 +133,5 @@ void tst_RowBits::rangeWarning()
     QCOMPARE(limits.warningFor(number).value_or(QString()), warning);
 }
 
-QTEST_MAIN(tst_RowBits)
-#include "tst_rowbits.moc"
+QTEST_MAIN(tst_Word)
+#include "tst_word.moc"

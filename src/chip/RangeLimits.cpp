@@ -1,4 +1,4 @@
-#include "panels/RangeLimits.h"
+#include "chip/RangeLimits.h"
 
 std::optional<QString> RangeLimits::warningFor(int number) const
 {

@@ -1,4 +1,4 @@
-#include "app/PeriodicTimer.h"
+#include "common/PeriodicTimer.h"
 
 PeriodicTimer::PeriodicTimer(const QString &name, QObject *parent)
     : QObject(parent)
