@@ -19,7 +19,7 @@ ChipModel::ChipModel(quint16 deviceId, QString adapterName)
     };
     for (const Chip::Register &reg : Chip::registers())
         m_words.insert(reg.address, {resetValue(reg.address), reg.keptBits, false});
-    for (quint8 reg : {0x01, 0x02, 0x04, 0x08, 0x20})
+    for (quint8 reg : Chip::TestRegisters)
         m_words.insert(reg, {0x0000, 0xFFFF, true});
 }
 

@@ -24,6 +24,9 @@ inline constexpr quint8 TestModeRegister = 0x01;
 inline constexpr quint16 TestModeEnterWord = 0x8000;
 inline constexpr quint16 TestModeLeaveWord = 0x0000;
 
+// The test and trim registers, reached over I2C at the test-mode address.
+inline constexpr std::array<quint8, 5> TestRegisters{0x01, 0x02, 0x04, 0x08, 0x20};
+
 // A two-byte I2C read arrives with bit 7 of the register set.
 inline constexpr quint8 I2CReadWordFlag = 0x80;
 
