@@ -9,12 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
-#ifdef MZ_HAVE_LIBI2C
 // The library's header declares C functions without a C++ guard.
 extern "C" {
 #include <i2c/smbus.h>
 }
-#endif
 
 namespace {
 int result(int value)
@@ -59,7 +57,6 @@ int KernelI2cSystemCalls::transfer(int fd, QList<Message> &messages)
     return result(::ioctl(fd, I2C_RDWR, &request));
 }
 
-#ifdef MZ_HAVE_LIBI2C
 // libi2c hands back the kernel's negative errno itself.
 int KernelI2cSystemCalls::smbusReadWord(int fd, quint8 command)
 {
@@ -70,14 +67,3 @@ int KernelI2cSystemCalls::smbusWriteWord(int fd, quint8 command, quint16 word)
 {
     return i2c_smbus_write_word_data(fd, command, word);
 }
-#else
-int KernelI2cSystemCalls::smbusReadWord(int, quint8)
-{
-    return -EOPNOTSUPP;
-}
-
-int KernelI2cSystemCalls::smbusWriteWord(int, quint8, quint16)
-{
-    return -EOPNOTSUPP;
-}
-#endif
