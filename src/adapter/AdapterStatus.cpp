@@ -9,7 +9,7 @@ QString AdapterStatus::describe(qint16 status)
     case Timeout: return QStringLiteral("timeout");
     case ArbitrationLost: return QStringLiteral("arbitration lost");
     case BusBusy: return QStringLiteral("bus busy");
-    case NotSupported: return QStringLiteral("not supported by the adapter");
+    case NotSupported: return QStringLiteral("not supported by this adapter");
     case InvalidArgument: return QStringLiteral("invalid argument");
     case IoError: return QStringLiteral("I/O error");
     case Unplugged: return QStringLiteral("adapter unplugged");

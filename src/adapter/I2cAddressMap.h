@@ -10,7 +10,7 @@
 // 18 is the standard charger address 0x09 shifted left by one, so device
 // address N goes out as N >> 1. The test-mode I2C device has device address 1,
 // which would be the reserved address 0x00: its bus address comes from the
-// settings key TestAddressKey instead (a 7-bit address, "0x4A" or "74").
+// settings key TestAddressKey instead (a 7-bit address, "0x42" or "66").
 // Reserved bus addresses (0x00 to 0x07, 0x78 to 0x7F) are never sent to.
 class I2cAddressMap
 {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
@@ -9,12 +10,10 @@
 #include <unistd.h>
 #include <vector>
 
-#ifdef MZ_HAVE_LIBI2C
 // The library's header declares C functions without a C++ guard.
 extern "C" {
 #include <i2c/smbus.h>
 }
-#endif
 
 namespace {
 int result(int value)
@@ -41,6 +40,17 @@ int KernelI2cSystemCalls::functions(int fd, quint64 &functions)
     return status;
 }
 
+// i2c-dev takes the timeout in units of 10 ms.
+int KernelI2cSystemCalls::setTimeout(int fd, int milliseconds)
+{
+    return result(::ioctl(fd, I2C_TIMEOUT, static_cast<unsigned long>((milliseconds + 9) / 10)));
+}
+
+int KernelI2cSystemCalls::setRetries(int fd, int retries)
+{
+    return result(::ioctl(fd, I2C_RETRIES, static_cast<unsigned long>(retries)));
+}
+
 int KernelI2cSystemCalls::setAddress(int fd, quint8 address)
 {
     // Never I2C_SLAVE_FORCE: an address that a kernel driver owns stays its own.
@@ -59,7 +69,6 @@ int KernelI2cSystemCalls::transfer(int fd, QList<Message> &messages)
     return result(::ioctl(fd, I2C_RDWR, &request));
 }
 
-#ifdef MZ_HAVE_LIBI2C
 // libi2c hands back the kernel's negative errno itself.
 int KernelI2cSystemCalls::smbusReadWord(int fd, quint8 command)
 {
@@ -70,14 +79,9 @@ int KernelI2cSystemCalls::smbusWriteWord(int fd, quint8 command, quint16 word)
 {
     return i2c_smbus_write_word_data(fd, command, word);
 }
-#else
-int KernelI2cSystemCalls::smbusReadWord(int, quint8)
-{
-    return -EOPNOTSUPP;
-}
 
-int KernelI2cSystemCalls::smbusWriteWord(int, quint8, quint16)
+qint64 KernelI2cSystemCalls::milliseconds()
 {
-    return -EOPNOTSUPP;
+    using namespace std::chrono;
+    return duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-#endif

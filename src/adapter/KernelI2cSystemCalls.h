@@ -10,8 +10,11 @@ public:
     int open(const QString &devicePath) override;
     void close(int fd) override;
     int functions(int fd, quint64 &functions) override;
+    int setTimeout(int fd, int milliseconds) override;
+    int setRetries(int fd, int retries) override;
     int setAddress(int fd, quint8 address) override;
     int transfer(int fd, QList<Message> &messages) override;
     int smbusReadWord(int fd, quint8 command) override;
     int smbusWriteWord(int fd, quint8 command, quint16 word) override;
+    qint64 milliseconds() override;
 };

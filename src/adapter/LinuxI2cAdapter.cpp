@@ -6,11 +6,22 @@
 #include <linux/i2c.h>
 
 namespace {
-// What open needs from the adapter: SMBus word data both ways and plain I2C transfers.
-constexpr quint64 RequiredFunctions = I2C_FUNC_SMBUS_READ_WORD_DATA | I2C_FUNC_SMBUS_WRITE_WORD_DATA | I2C_FUNC_I2C;
 constexpr int MaxBlockBytes = 32;
+// The program makes its own attempts, each one in the bus trace: a retry
+// inside the kernel would multiply the wait of a failing attempt unseen.
+constexpr int KernelRetries = 0;
 
-// The kernel's I2C fault codes, as the program's statuses.
+// The charger's registers need SMBus word reads and writes; the kernel
+// emulates them over plain I2C where the driver has no SMBus of its own.
+bool doesWords(quint64 functions)
+{
+    constexpr quint64 words = I2C_FUNC_SMBUS_READ_WORD_DATA | I2C_FUNC_SMBUS_WRITE_WORD_DATA;
+    return (functions & I2C_FUNC_I2C) || (functions & words) == words;
+}
+
+// The kernel's I2C fault codes, as the program's statuses. An unplug is not
+// among them: the drivers report it with whatever their USB request returned,
+// so the adapter tells it by the bus leaving sysfs.
 qint16 statusFromErrno(int error)
 {
     switch (error) {
@@ -21,12 +32,37 @@ qint16 statusFromErrno(int error)
     case EBUSY: return AdapterStatus::BusBusy;
     case EOPNOTSUPP: return AdapterStatus::NotSupported;
     case EINVAL: return AdapterStatus::InvalidArgument;
-    case ENODEV:
-    case ESHUTDOWN: return AdapterStatus::Unplugged;
     case EACCES:
     case EPERM: return AdapterStatus::AccessDenied;
     default: return AdapterStatus::IoError;
     }
+}
+
+// Error codes that an adapter driver uses for more than the kernel's fault
+// codes say, and what the user should read instead.
+struct DriverMeaning
+{
+    const char *driver;
+    int error;
+    const char *meaning;
+};
+
+constexpr DriverMeaning DriverMeanings[] = {
+    {"cp2112", ETIMEDOUT, "no acknowledge, or a bus timeout"},
+    {"cp2112", EOPNOTSUPP,
+     "not supported by this adapter (a CP2112 of revision 1 cannot write a register number and read back in one "
+     "transfer)"},
+    {"ft260", EIO, "no acknowledge, or another bus error"},
+    {"i2c-tiny-usb", EIO, "the adapter did not answer over USB"},
+};
+
+std::optional<QString> driverMeaning(const QString &driver, int error)
+{
+    for (const DriverMeaning &entry : DriverMeanings) {
+        if (entry.error == error && driver == QLatin1String(entry.driver))
+            return QString::fromLatin1(entry.meaning);
+    }
+    return std::nullopt;
 }
 
 bool isByte(qint32 value)
@@ -71,14 +107,14 @@ void LinuxI2cAdapter::AdapterListFree(qint32, qint32 &count, QString &names)
             if (bus.usb)
                 usable.append(bus.label());
             else
-                leftAlone.append(QStringLiteral("i2c-%1").arg(bus.number));
+                leftAlone.append(QStringLiteral("%1, %2").arg(bus.label(), bus.leftAloneReason()));
         }
         if (usable.isEmpty()) {
             report(QStringLiteral("No USB I2C adapter found: plug one in, or start with --adapter sim for the "
                                   "simulated board.") +
-                   (leftAlone.isEmpty() ? QString()
-                                        : QStringLiteral(" The buses of this computer (%1) are left alone.")
-                                              .arg(leftAlone.join(QStringLiteral(", ")))));
+                   (leftAlone.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" Left alone: %1.").arg(leftAlone.join(QStringLiteral("; ")))));
         }
     }
     count = qint32(usable.size());
@@ -131,26 +167,61 @@ qint16 LinuxI2cAdapter::AdapterOpen(QString &name)
     if (fd < 0)
         return openFailed(*bus, -fd);
     quint64 functions = 0;
-    const int result = m_system->functions(fd, functions);
-    if (result < 0 || (functions & RequiredFunctions) != RequiredFunctions) {
-        m_system->close(fd);
-        const int error = result < 0 ? -result : EOPNOTSUPP;
-        report(QStringLiteral("%1 (%2) cannot be used: it must do SMBus word reads and writes and plain I2C "
-                              "transfers (%3).")
-                   .arg(bus->devicePath(), bus->name, qt_error_string(error)));
-        return statusFromErrno(error);
+    if (const int result = readFunctions(fd, functions); result < 0) {
+        return refuseOpen(
+            fd, *bus, -result,
+            QStringLiteral("reading which transfers it can do failed twice (%1)").arg(qt_error_string(-result)));
+    }
+    if (functions == 0) {
+        return refuseOpen(fd, *bus, EIO,
+                          QStringLiteral("it answered twice that it can do no transfer at all; plug it in again"));
+    }
+    if (!doesWords(functions)) {
+        return refuseOpen(fd, *bus, EOPNOTSUPP,
+                          QStringLiteral("its driver offers neither SMBus word transfers nor plain I2C, and the "
+                                         "charger's registers need one of them"));
+    }
+    int result = m_system->setTimeout(fd, TransferBoundMs);
+    if (result >= 0)
+        result = m_system->setRetries(fd, KernelRetries);
+    if (result < 0) {
+        return refuseOpen(fd, *bus, -result,
+                          QStringLiteral("bounding its transfers failed (%1)").arg(qt_error_string(-result)));
     }
     m_fd = fd;
-    m_busName = QStringLiteral("i2c-%1").arg(bus->number);
+    m_bus = *bus;
+    m_functions = functions;
     return AdapterStatus::Ok;
+}
+
+// i2c-tiny-usb answers 0 when its USB request for the functions fails, and a
+// USB request can fail once: a second reading settles it.
+int LinuxI2cAdapter::readFunctions(int fd, quint64 &functions)
+{
+    int result = m_system->functions(fd, functions);
+    if (result < 0 || functions == 0)
+        result = m_system->functions(fd, functions);
+    return result;
+}
+
+qint16 LinuxI2cAdapter::refuseOpen(int fd, const I2cBus &bus, int error, const QString &why)
+{
+    m_system->close(fd);
+    if (!m_buses.present(bus.number)) {
+        report(QStringLiteral("%1 went away while it was being opened: the adapter was unplugged.").arg(bus.label()));
+        return AdapterStatus::Unplugged;
+    }
+    report(QStringLiteral("%1 (%2) cannot be used: %3.").arg(bus.devicePath(), bus.name, why));
+    return statusFromErrno(error);
 }
 
 qint16 LinuxI2cAdapter::openFailed(const I2cBus &bus, int error)
 {
     QString advice;
     if (error == EACCES || error == EPERM) {
-        advice = QStringLiteral(" Install the udev rule 60-mz510x-i2c.rules and join the group plugdev "
-                                "(README, \"Real hardware\"), then log in again and re-plug the adapter.");
+        advice = QStringLiteral(" Install the udev rule 60-mz510x-i2c.rules, then log in at this computer's own screen "
+                                "or join the group that the rule names (README, \"Real hardware\"), and plug the "
+                                "adapter in again.");
     } else if (error == ENOENT) {
         advice = QStringLiteral(" Load the kernel's i2c-dev module: sudo modprobe i2c-dev.");
     }
@@ -161,18 +232,30 @@ qint16 LinuxI2cAdapter::openFailed(const I2cBus &bus, int error)
 
 qint16 LinuxI2cAdapter::AdapterClose()
 {
+    m_unplugged = false;
+    m_quietUntil.reset();
     if (m_fd < 0)
         return AdapterStatus::NotOpen;
     m_system->close(m_fd);
     m_fd = -1;
-    m_busName.clear();
     return AdapterStatus::Ok;
 }
 
-qint16 LinuxI2cAdapter::addressDevice(qint16 deviceAddress, quint8 &busAddress)
+qint16 LinuxI2cAdapter::prepare(Transfer transfer, qint16 deviceAddress, quint8 &busAddress)
 {
+    if (m_unplugged)
+        return AdapterStatus::Unplugged;
     if (m_fd < 0)
         return AdapterStatus::NotOpen;
+    if (m_quietUntil && m_system->milliseconds() < *m_quietUntil)
+        return m_quietStatus;
+    m_quietUntil.reset();
+    if (transfer == Transfer::PlainI2c && !(m_functions & I2C_FUNC_I2C)) {
+        report(QStringLiteral("Plain I2C transfers are not supported by this adapter: %1 offers SMBus transfers "
+                              "only, and test mode and the I2C dialog need plain I2C. The charger's registers work.")
+                   .arg(m_bus.label()));
+        return AdapterStatus::NotSupported;
+    }
     const auto address = m_addresses.busAddress(deviceAddress);
     if (!address) {
         report(m_addresses.refusal(deviceAddress));
@@ -181,20 +264,64 @@ qint16 LinuxI2cAdapter::addressDevice(qint16 deviceAddress, quint8 &busAddress)
     busAddress = *address;
     const int result = m_system->setAddress(m_fd, busAddress);
     if (result == -EBUSY) {
-        report(QStringLiteral("I2C address %1 on %2 belongs to a kernel driver; the program does not take it over.")
-                   .arg(I2cAddressMap::hex(busAddress), m_busName));
+        report(QStringLiteral("I2C address %1 on i2c-%2 belongs to a kernel driver; the program does not take it over.")
+                   .arg(I2cAddressMap::hex(busAddress))
+                   .arg(m_bus.number));
         return AdapterStatus::AddressInUse;
     }
-    return result < 0 ? failed(-result, QStringLiteral("Selecting the address"), busAddress) : AdapterStatus::Ok;
+    return result < 0 ? failed(QStringLiteral("Selecting the address"), busAddress, -result) : AdapterStatus::Ok;
 }
 
-qint16 LinuxI2cAdapter::failed(int error, const QString &what, quint8 busAddress)
+qint16 LinuxI2cAdapter::onBus(const QString &what, quint8 busAddress, const std::function<int()> &call, int &result,
+                              int messages)
 {
+    const qint64 start = m_system->milliseconds();
+    result = call();
+    const qint64 took = m_system->milliseconds() - start;
+    if (result < 0)
+        return failed(what, busAddress, -result, took);
+    if (result < messages) {
+        return failed(what, busAddress, EIO, took,
+                      QStringLiteral("the adapter moved %1 of %2 messages").arg(result).arg(messages));
+    }
+    return AdapterStatus::Ok;
+}
+
+qint16 LinuxI2cAdapter::failed(const QString &what, quint8 busAddress, int error, qint64 tookMs, const QString &detail)
+{
+    if (!m_buses.present(m_bus.number))
+        return unplugged();
     const qint16 status = statusFromErrno(error);
-    report(QStringLiteral("%1 at %2 on %3 failed: %4 (%5).")
-               .arg(what, I2cAddressMap::hex(busAddress), m_busName, AdapterStatus::describe(status),
-                    qt_error_string(error)));
+    const auto meaning = driverMeaning(m_bus.driver, error);
+    QString why = detail.isEmpty() ? qt_error_string(error) : detail;
+    if (meaning)
+        why += QStringLiteral(", from the %1 driver").arg(m_bus.driver);
+    QString text = QStringLiteral("%1 at %2 on i2c-%3 failed: %4 (%5).")
+                       .arg(what, I2cAddressMap::hex(busAddress))
+                       .arg(m_bus.number)
+                       .arg(meaning.value_or(AdapterStatus::describe(status)), why);
+    if (tookMs > TransferBoundMs) {
+        m_quietUntil = m_system->milliseconds() + QuietMs;
+        m_quietStatus = status;
+        text += QStringLiteral(" The adapter took longer than %1 ms to answer: the attempts of the next %2 s fail "
+                               "at once instead of waiting for it again.")
+                    .arg(TransferBoundMs)
+                    .arg(QuietMs / 1000);
+    }
+    report(text);
     return status;
+}
+
+// The kernel has let go of the bus but cannot free the adapter while the node
+// is open, and the USB driver's removal waits for that: close it now.
+qint16 LinuxI2cAdapter::unplugged()
+{
+    m_system->close(m_fd);
+    m_fd = -1;
+    m_unplugged = true;
+    report(QStringLiteral("The adapter %1 was unplugged: %2 is closed. Plug it in again and restart the program.")
+               .arg(m_bus.label(), m_bus.devicePath()));
+    return AdapterStatus::Unplugged;
 }
 
 qint16 LinuxI2cAdapter::AdapterSmbReadWord(qint16 &command, qint16 &word, qint16 address)
@@ -202,13 +329,15 @@ qint16 LinuxI2cAdapter::AdapterSmbReadWord(qint16 &command, qint16 &word, qint16
     if (!isByte(command))
         return AdapterStatus::InvalidArgument;
     quint8 busAddress = 0;
-    if (const qint16 status = addressDevice(address, busAddress))
+    if (const qint16 status = prepare(Transfer::SmbusWord, address, busAddress))
         return status;
-    const int result = m_system->smbusReadWord(m_fd, quint8(command));
-    if (result < 0)
-        return failed(-result, QStringLiteral("SMBus word read"), busAddress);
-    word = qint16(quint16(result));
-    return AdapterStatus::Ok;
+    int result = 0;
+    const qint16 status = onBus(
+        QStringLiteral("SMBus word read"), busAddress, [&] { return m_system->smbusReadWord(m_fd, quint8(command)); },
+        result);
+    if (status == AdapterStatus::Ok)
+        word = qint16(quint16(result));
+    return status;
 }
 
 qint16 LinuxI2cAdapter::AdapterSmbWriteWord(qint16 command, qint16 &word, qint16 address)
@@ -217,11 +346,13 @@ qint16 LinuxI2cAdapter::AdapterSmbWriteWord(qint16 command, qint16 &word, qint16
     if (!isByte(command))
         return m_writeStatus;
     quint8 busAddress = 0;
-    m_writeStatus = addressDevice(address, busAddress);
+    m_writeStatus = prepare(Transfer::SmbusWord, address, busAddress);
     if (m_writeStatus != AdapterStatus::Ok)
         return m_writeStatus;
-    const int result = m_system->smbusWriteWord(m_fd, quint8(command), quint16(word));
-    m_writeStatus = result < 0 ? failed(-result, QStringLiteral("SMBus word write"), busAddress) : AdapterStatus::Ok;
+    int result = 0;
+    m_writeStatus = onBus(
+        QStringLiteral("SMBus word write"), busAddress,
+        [&] { return m_system->smbusWriteWord(m_fd, quint8(command), quint16(word)); }, result);
     return m_writeStatus;
 }
 
@@ -234,8 +365,9 @@ qint16 LinuxI2cAdapter::AdapterWriteStatus()
 
 qint16 LinuxI2cAdapter::transfer(const QString &what, quint8 busAddress, QList<I2cSystemCalls::Message> &messages)
 {
-    const int result = m_system->transfer(m_fd, messages);
-    return result < 0 ? failed(-result, what, busAddress) : AdapterStatus::Ok;
+    int moved = 0;
+    return onBus(
+        what, busAddress, [&] { return m_system->transfer(m_fd, messages); }, moved, int(messages.size()));
 }
 
 qint16 LinuxI2cAdapter::AdapterI2CByte(qint32 operation, qint16 &address, qint16 &reg, qint16 &data)
@@ -244,7 +376,7 @@ qint16 LinuxI2cAdapter::AdapterI2CByte(qint32 operation, qint16 &address, qint16
     if ((!read && operation != I2CWrite) || !isByte(reg) || (!read && !isByte(data)))
         return AdapterStatus::InvalidArgument;
     quint8 busAddress = 0;
-    if (const qint16 status = addressDevice(address, busAddress))
+    if (const qint16 status = prepare(Transfer::PlainI2c, address, busAddress))
         return status;
     QList<I2cSystemCalls::Message> messages{{busAddress, 0, QByteArray(1, char(reg))}};
     if (read)
@@ -263,7 +395,7 @@ qint16 LinuxI2cAdapter::AdapterI2CReadBlock(qint16 &reg, QByteArray &data, qint1
     if (!isByte(reg) || count < 1 || count > MaxBlockBytes)
         return AdapterStatus::InvalidArgument;
     quint8 busAddress = 0;
-    if (const qint16 status = addressDevice(address, busAddress))
+    if (const qint16 status = prepare(Transfer::PlainI2c, address, busAddress))
         return status;
     QList<I2cSystemCalls::Message> messages{{busAddress, 0, QByteArray(1, char(reg))},
                                             {busAddress, I2C_M_RD, QByteArray(count, '\0')}};
@@ -278,7 +410,7 @@ qint16 LinuxI2cAdapter::AdapterI2CWriteBlock(qint16 &reg, QByteArray &data, qint
     if (!isByte(reg) || count < 1 || count > MaxBlockBytes || count > data.size())
         return AdapterStatus::InvalidArgument;
     quint8 busAddress = 0;
-    if (const qint16 status = addressDevice(address, busAddress))
+    if (const qint16 status = prepare(Transfer::PlainI2c, address, busAddress))
         return status;
     QList<I2cSystemCalls::Message> messages{{busAddress, 0, char(reg) + data.left(count)}};
     return transfer(QStringLiteral("I2C register write"), busAddress, messages);

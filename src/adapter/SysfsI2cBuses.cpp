@@ -6,18 +6,57 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+namespace {
+// A sysfs attribute's text, or empty when the file is missing.
+QString attribute(const QDir &folder, const QString &name)
+{
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).simplified();
+}
+} // namespace
+
+QString UsbIdentity::text() const
+{
+    QString text = QStringLiteral("USB");
+    if (!vendorId.isEmpty() || !productId.isEmpty())
+        text += QStringLiteral(" %1:%2").arg(vendorId, productId);
+    if (!serial.isEmpty())
+        text += QStringLiteral(" serial ") + serial;
+    if (!portPath.isEmpty())
+        text += QStringLiteral(" at port ") + portPath;
+    return text;
+}
+
 QString I2cBus::label() const
 {
+    QString text = QStringLiteral("i2c-%1").arg(number);
+    if (!name.isEmpty())
+        text += QLatin1Char(' ') + name;
+    if (usb)
+        text += QStringLiteral(" (%1)").arg(usb->text());
     // The program's adapter list is comma-separated: a comma in a name would split it.
-    QString shownName = name;
-    shownName.replace(QLatin1Char(','), QLatin1Char(' '));
-    return shownName.isEmpty() ? QStringLiteral("i2c-%1").arg(number)
-                               : QStringLiteral("i2c-%1 %2").arg(number).arg(shownName);
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    return text;
+}
+
+QString I2cBus::leftAloneReason() const
+{
+    if (usb)
+        return {};
+    const QString reason = QStringLiteral("not attached through USB: a bus of this computer");
+    return driver.isEmpty() ? reason : reason + QStringLiteral(" (driver %1)").arg(driver);
 }
 
 SysfsI2cBuses::SysfsI2cBuses(QString root)
     : m_root(std::move(root))
 {
+}
+
+QString SysfsI2cBuses::busFolder(int number) const
+{
+    return m_root + QStringLiteral("/bus/i2c/devices/i2c-%1").arg(number);
 }
 
 QList<I2cBus> SysfsI2cBuses::buses() const
@@ -37,32 +76,61 @@ QList<I2cBus> SysfsI2cBuses::buses() const
 
 std::optional<I2cBus> SysfsI2cBuses::bus(int number) const
 {
-    const QString folder =
-        QFileInfo(m_root + QStringLiteral("/bus/i2c/devices/i2c-%1").arg(number)).canonicalFilePath();
+    const QString folder = QFileInfo(busFolder(number)).canonicalFilePath();
     if (folder.isEmpty())
         return std::nullopt;
     I2cBus bus;
     bus.number = number;
-    QFile name(m_root + QStringLiteral("/class/i2c-adapter/i2c-%1/name").arg(number));
-    if (name.open(QIODevice::ReadOnly))
-        bus.name = QString::fromUtf8(name.readAll()).trimmed();
-    bus.usb = belowUsbDevice(folder);
+    bus.name = attribute(QDir(folder), QStringLiteral("name"));
+    bus.driver = driverAbove(folder);
+    bus.usb = usbDeviceAbove(folder);
     return bus;
 }
 
-bool SysfsI2cBuses::belowUsbDevice(const QString &busFolder) const
+bool SysfsI2cBuses::present(int number) const
+{
+    return QFileInfo::exists(busFolder(number));
+}
+
+// The nearest parent in the usb subsystem makes the bus a USB adapter; the
+// nearest of those with idVendor is the USB device itself (the ones below it
+// are its interfaces).
+std::optional<UsbIdentity> SysfsI2cBuses::usbDeviceAbove(const QString &busFolder) const
 {
     const QString usbSubsystem = QFileInfo(m_root + QStringLiteral("/bus/usb")).canonicalFilePath();
     const QString devicesFolder = QFileInfo(m_root + QStringLiteral("/devices")).canonicalFilePath();
     if (usbSubsystem.isEmpty() || devicesFolder.isEmpty())
-        return false;
+        return std::nullopt;
+    std::optional<UsbIdentity> usb;
     QDir folder(busFolder);
     while (folder.cdUp() && folder.absolutePath().startsWith(devicesFolder + QLatin1Char('/'))) {
-        const QString subsystem = QFileInfo(folder.filePath(QStringLiteral("subsystem"))).canonicalFilePath();
-        if (subsystem == usbSubsystem)
-            return true;
+        if (QFileInfo(folder.filePath(QStringLiteral("subsystem"))).canonicalFilePath() != usbSubsystem)
+            continue;
+        if (!usb)
+            usb = UsbIdentity{};
+        if (folder.exists(QStringLiteral("idVendor"))) {
+            usb->vendorId = attribute(folder, QStringLiteral("idVendor"));
+            usb->productId = attribute(folder, QStringLiteral("idProduct"));
+            usb->serial = attribute(folder, QStringLiteral("serial"));
+            usb->portPath = folder.dirName();
+            break;
+        }
     }
-    return false;
+    return usb;
+}
+
+// The adapter's own device has no driver; the device it sits on (a USB
+// interface, a HID device, a PCI function) is bound to the adapter's driver.
+QString SysfsI2cBuses::driverAbove(const QString &busFolder) const
+{
+    const QString devicesFolder = QFileInfo(m_root + QStringLiteral("/devices")).canonicalFilePath();
+    QDir folder(busFolder);
+    while (folder.cdUp() && folder.absolutePath().startsWith(devicesFolder + QLatin1Char('/'))) {
+        const QFileInfo driver(folder.filePath(QStringLiteral("driver")));
+        if (driver.isSymLink())
+            return QFileInfo(driver.symLinkTarget()).fileName();
+    }
+    return {};
 }
 
 std::optional<int> SysfsI2cBuses::busNumber(const QString &nameOrPath)

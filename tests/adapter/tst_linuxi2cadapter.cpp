@@ -1,11 +1,15 @@
 // The i2c-dev adapter on a temporary sysfs tree and fake system calls: which
 // buses it lists and opens, the transfers it forms, how addresses are mapped
-// and refused, and how kernel errors become statuses.
+// and refused, how kernel errors become statuses, and how each adapter driver
+// of the behaviour table fares with an empty bus, a stalled adapter and an
+// unplug.
 #include "adapter/AdapterStatus.h"
 #include "adapter/BusState.h"
+#include "adapter/Communication.h"
 #include "adapter/LinuxI2cAdapter.h"
 #include "adapter/frmUSB.h"
 #include "support/FakeI2cSystemCalls.h"
+#include "support/I2cDriverBehaviours.h"
 #include "support/SysfsTree.h"
 
 #include <QFile>
@@ -18,6 +22,7 @@ class tst_LinuxI2cAdapter : public QObject
     Q_OBJECT
 
 private slots:
+    void listsTheUsbAdaptersOnly_data();
     void listsTheUsbAdaptersOnly();
     void noUsbAdapterOpensNothing_data();
     void noUsbAdapterOpensNothing();
@@ -25,32 +30,61 @@ private slots:
     void deviceSelection();
     void openChecksTheAdapter_data();
     void openChecksTheAdapter();
+    void functionsReadAgainOnce_data();
+    void functionsReadAgainOnce();
     void transfersFormed_data();
     void transfersFormed();
     void kernelErrorsBecomeStatuses_data();
     void kernelErrorsBecomeStatuses();
+    void aTransferMustMoveEveryMessage_data();
+    void aTransferMustMoveEveryMessage();
     void addressRule_data();
     void addressRule();
     void nothingSentWhileClosed();
     void eachProblemReportedOnce();
+
+    // Every driver of the behaviour table.
+    void chargerWorkAndTestMode_data();
+    void chargerWorkAndTestMode();
+    void emptyBusReadFailsWithinTheBound_data();
+    void emptyBusReadFailsWithinTheBound();
+    void stalledAdapterWaitedForOnce_data();
+    void stalledAdapterWaitedForOnce();
+    void unplugClosesTheNodeAtOnce_data();
+    void unplugClosesTheNodeAtOnce();
 };
 
 namespace {
-const QString SettingsFile = QStringLiteral("/home/user/.config/mz510x/mz510xEV.ini");
-
-QStringList usbParents(const QString &port)
+QString settingsFile()
 {
-    const QString hub = QStringLiteral("pci0000:00/0000:00:14.0/usb1");
-    return {hub + "=usb", hub + "/" + port + "=usb", hub + "/" + port + "/" + port + ":1.0=usb"};
+    return QStringLiteral("/home/user/.config/mz510x/mz510xEV.ini");
 }
 
-QString usbInterface(const QString &port)
+const I2cDriverBehaviour &driverRow(const QString &row)
 {
-    return QStringLiteral("pci0000:00/0000:00:14.0/usb1/%1/%1:1.0").arg(port);
+    const QList<I2cDriverBehaviour> &drivers = i2cDriverBehaviours();
+    return *std::find_if(drivers.begin(), drivers.end(), [&](const I2cDriverBehaviour &d) { return d.row == row; });
 }
 
-// A machine with the mainboard's SMBus (i2c-0), a USB HID bridge (i2c-7) and
-// an i2c-tiny-usb (i2c-3); the adapter on fake system calls.
+// One data row per driver of the table (or per USB driver), by its index.
+void addDriverRows(bool usbOnly)
+{
+    QTest::addColumn<int>("driver");
+    const QList<I2cDriverBehaviour> &drivers = i2cDriverBehaviours();
+    for (int row = 0; row < drivers.size(); ++row) {
+        if (!usbOnly || !drivers[row].usbId.isEmpty())
+            QTest::newRow(qPrintable(drivers[row].row)) << row;
+    }
+}
+
+QStringList boundSet()
+{
+    return {QStringLiteral("timeout %1 ms").arg(LinuxI2cAdapter::TransferBoundMs), QStringLiteral("retries 0")};
+}
+
+// A machine with the mainboard's SMBus (i2c-0), a USB bridge whose name holds
+// a comma (i2c-7, an MCP2221 renamed) and an i2c-tiny-usb (i2c-3); the adapter
+// on fake system calls.
 struct Bench
 {
     SysfsTree tree;
@@ -58,17 +92,21 @@ struct Bench
     QStringList problems;
     std::unique_ptr<LinuxI2cAdapter> adapter;
 
-    explicit Bench(LinuxI2cAdapter::Selection selection = {}, const QString &testAddress = {}, bool usbBuses = true)
+    explicit Bench(LinuxI2cAdapter::Selection selection = {}, const QString &testAddress = {}, bool usbBuses = true,
+                   SysfsTree::Kernel kernel = SysfsTree::Kernel::Linux6_12)
+        : tree(kernel)
     {
-        tree.addBus(0, "pci0000:00/0000:00:1f.4", "SMBus adapter at efa0", {"pci0000:00/0000:00:1f.4=pci"});
+        tree.addAdapter(0, driverRow("mainboard SMBus"));
         if (usbBuses) {
-            tree.addBus(7, usbInterface("1-2") + "/0003:1234:5678.0001", "USB SMBus bridge, port 1", usbParents("1-2"));
-            tree.addBus(3, usbInterface("1-3"), "i2c-tiny-usb at bus 001 device 004", usbParents("1-3"));
+            I2cDriverBehaviour bridge = driverRow("MCP2221");
+            bridge.adapterName = "USB SMBus bridge, port 1";
+            tree.addAdapter(7, bridge, "1-2");
+            tree.addAdapter(3, driverRow("i2c-tiny-usb"), "1-3");
         }
         auto calls = std::make_unique<FakeI2cSystemCalls>();
         system = calls.get();
         adapter = std::make_unique<LinuxI2cAdapter>(std::move(calls), SysfsI2cBuses(tree.root()),
-                                                    I2cAddressMap(testAddress, SettingsFile), selection);
+                                                    I2cAddressMap(testAddress, settingsFile()), selection);
         adapter->setProblemHandler([this](const QString &text) { problems << text; });
     }
 
@@ -80,23 +118,80 @@ struct Bench
         system->calls.clear();
     }
 };
+
+// One adapter of the behaviour table at i2c-7 with the program's link on top,
+// opened as start-up opens it (a bus of the computer named and agreed to).
+struct DriverBench
+{
+    const I2cDriverBehaviour &driver;
+    SysfsTree tree;
+    FakeI2cSystemCalls *system = nullptr;
+    QStringList problems;
+    std::unique_ptr<LinuxI2cAdapter> adapter;
+    BusState bus;
+    std::unique_ptr<frmUSB> usb;
+    std::unique_ptr<Communication> link;
+
+    explicit DriverBench(int row)
+        : driver(i2cDriverBehaviours()[row])
+    {
+        tree.addAdapter(7, driver, "1-2", "0001A2B3");
+        auto calls = std::make_unique<FakeI2cSystemCalls>();
+        system = calls.get();
+        system->play(driver);
+        LinuxI2cAdapter::Selection selection;
+        if (driver.usbId.isEmpty())
+            selection = {QStringLiteral("/dev/i2c-7"), true};
+        adapter = std::make_unique<LinuxI2cAdapter>(std::move(calls), SysfsI2cBuses(tree.root()),
+                                                    I2cAddressMap(QStringLiteral("0x42"), settingsFile()), selection);
+        adapter->setProblemHandler([this](const QString &text) { problems << text; });
+        usb = std::make_unique<frmUSB>(*adapter, bus);
+        link = std::make_unique<Communication>(*usb, bus);
+    }
+
+    bool open()
+    {
+        const bool opened = usb->OpenFirstFreeDevice();
+        system->calls.clear();
+        return opened;
+    }
+
+    qint32 readChargeCurrent()
+    {
+        quint8 msb = 0;
+        quint8 lsb = 0;
+        bus.TargetAddress = Chip::SmbusAddress;
+        return link->SmbReadWord(0x14, msb, lsb);
+    }
+
+    QStringList callsOf(const QString &kind) const { return system->calls.filter(kind); }
+};
 } // namespace
+
+void tst_LinuxI2cAdapter::listsTheUsbAdaptersOnly_data()
+{
+    QTest::addColumn<int>("kernel");
+    QTest::newRow("Linux 6.12") << int(SysfsTree::Kernel::Linux6_12);
+    QTest::newRow("before Linux 6.12") << int(SysfsTree::Kernel::Before6_12);
+}
 
 void tst_LinuxI2cAdapter::listsTheUsbAdaptersOnly()
 {
-    Bench bench;
+    QFETCH(int, kernel);
+    Bench bench({}, {}, true, SysfsTree::Kernel(kernel));
     qint32 count = 0;
     QString names;
     bench.adapter->AdapterListFree(1, count, names);
     QCOMPARE(count, 2);
     // The comma inside the bridge's name would split the list.
-    QCOMPARE(names, QString("i2c-3 i2c-tiny-usb at bus 001 device 004,i2c-7 USB SMBus bridge  port 1"));
+    QCOMPARE(names, QString("i2c-3 i2c-tiny-usb at bus 001 device 004 (USB 0403:c631 at port 1-3),"
+                            "i2c-7 USB SMBus bridge  port 1 (USB 04d8:00dd at port 1-2)"));
 
     BusState bus;
     frmUSB usb(*bench.adapter, bus);
     QVERIFY(usb.OpenFirstFreeDevice());
-    QCOMPARE(usb.adapterName(), QString("i2c-3 i2c-tiny-usb at bus 001 device 004"));
-    QCOMPARE(bench.system->calls, QStringList({"open /dev/i2c-3", "functions"}));
+    QCOMPARE(usb.adapterName(), QString("i2c-3 i2c-tiny-usb at bus 001 device 004 (USB 0403:c631 at port 1-3)"));
+    QCOMPARE(bench.system->calls, QStringList({"open /dev/i2c-3", "functions"}) + boundSet());
     QVERIFY(bench.problems.isEmpty());
 }
 
@@ -112,14 +207,16 @@ void tst_LinuxI2cAdapter::noUsbAdapterOpensNothing()
     QFETCH(bool, withMainboardBus);
     Bench bench({}, {}, false);
     if (!withMainboardBus)
-        QVERIFY(QFile::remove(bench.tree.root() + "/bus/i2c/devices/i2c-0"));
+        bench.tree.removeBus(0);
     BusState bus;
     frmUSB usb(*bench.adapter, bus);
     QVERIFY(!usb.OpenFirstFreeDevice());
     QVERIFY(bench.system->calls.isEmpty());
     QCOMPARE(bench.problems.size(), 1);
     QVERIFY(bench.problems.first().startsWith("No USB I2C adapter found"));
-    QCOMPARE(bench.problems.first().contains("(i2c-0) are left alone"), withMainboardBus);
+    QCOMPARE(bench.problems.first().contains(" Left alone: i2c-0 SMBus I801 adapter at efa0, not attached through "
+                                             "USB: a bus of this computer (driver i801_smbus)."),
+             withMainboardBus);
 }
 
 void tst_LinuxI2cAdapter::deviceSelection_data()
@@ -130,13 +227,13 @@ void tst_LinuxI2cAdapter::deviceSelection_data()
     QTest::addColumn<qint16>("openStatus");
     QTest::addColumn<QStringList>("calls");
 
-    const QStringList opened{"open /dev/i2c-0", "functions"};
-    QTest::newRow("USB node") << "/dev/i2c-7" << false << "i2c-7 USB SMBus bridge  port 1" << AdapterStatus::Ok
-                              << QStringList{"open /dev/i2c-7", "functions"};
+    QTest::newRow("USB node") << "/dev/i2c-7" << false << "i2c-7 USB SMBus bridge  port 1 (USB 04d8:00dd at port 1-2)"
+                              << AdapterStatus::Ok << QStringList{"open /dev/i2c-7", "functions"} + boundSet();
     QTest::newRow("mainboard bus, not agreed")
         << "/dev/i2c-0" << false << "" << AdapterStatus::NotUsbAdapter << QStringList{};
     QTest::newRow("mainboard bus, agreed")
-        << "/dev/i2c-0" << true << "i2c-0 SMBus adapter at efa0" << AdapterStatus::Ok << opened;
+        << "/dev/i2c-0" << true << "i2c-0 SMBus I801 adapter at efa0" << AdapterStatus::Ok
+        << QStringList{"open /dev/i2c-0", "functions"} + boundSet();
     QTest::newRow("bus that does not exist") << "/dev/i2c-9" << true << "" << AdapterStatus::Unplugged << QStringList{};
 }
 
@@ -169,46 +266,96 @@ void tst_LinuxI2cAdapter::openChecksTheAdapter_data()
 {
     QTest::addColumn<int>("openErrno");
     QTest::addColumn<quint64>("functions");
+    QTest::addColumn<int>("timeoutErrno");
     QTest::addColumn<qint16>("status");
     QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<QString>("advice");
+    QTest::addColumn<QString>("problem");
 
-    const quint64 all = I2C_FUNC_I2C | I2C_FUNC_SMBUS_READ_WORD_DATA | I2C_FUNC_SMBUS_WRITE_WORD_DATA;
-    const QStringList checked{"open /dev/i2c-7", "functions"};
-    const QStringList refused{"open /dev/i2c-7", "functions", "close 5"};
-    QTest::newRow("usable") << 0 << all << AdapterStatus::Ok << checked << "";
-    QTest::newRow("permission denied") << EACCES << all << AdapterStatus::AccessDenied << QStringList{"open /dev/i2c-7"}
-                                       << "udev rule 60-mz510x-i2c.rules and join the group plugdev";
-    QTest::newRow("no device node") << ENOENT << all << AdapterStatus::IoError << QStringList{"open /dev/i2c-7"}
-                                    << "sudo modprobe i2c-dev";
-    QTest::newRow("SMBus only") << 0 << quint64(I2C_FUNC_SMBUS_READ_WORD_DATA | I2C_FUNC_SMBUS_WRITE_WORD_DATA)
-                                << AdapterStatus::NotSupported << refused << "plain I2C transfers";
-    QTest::newRow("no word writes") << 0 << quint64(I2C_FUNC_I2C | I2C_FUNC_SMBUS_READ_WORD_DATA)
-                                    << AdapterStatus::NotSupported << refused << "SMBus word reads and writes";
+    const QStringList opened = QStringList{"open /dev/i2c-7", "functions"} + boundSet();
+    const QStringList words{"open /dev/i2c-7", "functions", "close 5"};
+    QTest::newRow("SMBus words and plain I2C")
+        << 0 << quint64(I2C_FUNC_I2C | I2C_FUNC_SMBUS_WORD_DATA) << 0 << AdapterStatus::Ok << opened << "";
+    // The kernel emulates the words over plain I2C.
+    QTest::newRow("plain I2C only") << 0 << quint64(I2C_FUNC_I2C) << 0 << AdapterStatus::Ok << opened << "";
+    // Test mode is refused later, per transfer.
+    QTest::newRow("SMBus only") << 0 << quint64(I2C_FUNC_SMBUS_WORD_DATA | I2C_FUNC_SMBUS_BYTE_DATA) << 0
+                                << AdapterStatus::Ok << opened << "";
+    QTest::newRow("no word writes") << 0 << quint64(I2C_FUNC_SMBUS_READ_WORD_DATA | I2C_FUNC_SMBUS_BYTE_DATA) << 0
+                                    << AdapterStatus::NotSupported << words
+                                    << "neither SMBus word transfers nor plain I2C";
+    QTest::newRow("permission denied")
+        << EACCES << quint64(I2C_FUNC_I2C) << 0 << AdapterStatus::AccessDenied << QStringList{"open /dev/i2c-7"}
+        << "Install the udev rule 60-mz510x-i2c.rules, then log in at this computer's own screen or join the group";
+    QTest::newRow("transfers cannot be bounded")
+        << 0 << quint64(I2C_FUNC_I2C) << EINVAL << AdapterStatus::InvalidArgument
+        << QStringList{"open /dev/i2c-7", "functions", "timeout 250 ms", "close 5"}
+        << "bounding its transfers failed (" + qt_error_string(EINVAL) + ")";
+    QTest::newRow("no device node") << ENOENT << quint64(I2C_FUNC_I2C) << 0 << AdapterStatus::IoError
+                                    << QStringList{"open /dev/i2c-7"} << "sudo modprobe i2c-dev";
 }
 
 void tst_LinuxI2cAdapter::openChecksTheAdapter()
 {
     QFETCH(int, openErrno);
     QFETCH(quint64, functions);
+    QFETCH(int, timeoutErrno);
     QFETCH(qint16, status);
     QFETCH(QStringList, calls);
-    QFETCH(QString, advice);
+    QFETCH(QString, problem);
     Bench bench;
     bench.system->openErrno = openErrno;
     bench.system->functionBits = functions;
-    QString name = QStringLiteral("i2c-7 USB SMBus bridge  port 1");
+    bench.system->timeoutErrno = timeoutErrno;
+    QString name = QStringLiteral("i2c-7 USB SMBus bridge  port 1 (USB 04d8:00dd at port 1-2)");
     QCOMPARE(bench.adapter->AdapterOpen(name), status);
     QCOMPARE(bench.system->calls, calls);
-    QCOMPARE(bench.problems.size(), advice.isEmpty() ? 0 : 1);
-    if (!advice.isEmpty()) {
-        QVERIFY2(bench.problems.first().contains(advice), qPrintable(bench.problems.first()));
-        QVERIFY(bench.problems.first().contains(qt_error_string(openErrno ? openErrno : EOPNOTSUPP)));
-    }
+    QCOMPARE(bench.problems.size(), problem.isEmpty() ? 0 : 1);
+    if (!problem.isEmpty())
+        QVERIFY2(bench.problems.first().contains(problem), qPrintable(bench.problems.first()));
     // A refused adapter is not open: nothing goes to the bus.
     qint16 command = 0x14;
     qint16 word = 0;
     QCOMPARE(bench.adapter->AdapterSmbReadWord(command, word, 18) == AdapterStatus::NotOpen, status != 0);
+}
+
+void tst_LinuxI2cAdapter::functionsReadAgainOnce_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("error"); // 0: the read answers no functions at all
+    QTest::addColumn<bool>("busGone");
+    QTest::addColumn<qint16>("status");
+    QTest::addColumn<QString>("problem");
+
+    // i2c-tiny-usb answers 0 when its USB request fails.
+    QTest::newRow("answers 0 once") << 1 << 0 << false << AdapterStatus::Ok << "";
+    QTest::newRow("fails once") << 1 << EIO << false << AdapterStatus::Ok << "";
+    QTest::newRow("answers 0 twice") << 2 << 0 << false << AdapterStatus::IoError
+                                     << "it answered twice that it can do no transfer at all";
+    QTest::newRow("fails twice") << 2 << EIO << false << AdapterStatus::IoError
+                                 << "reading which transfers it can do failed twice (" + qt_error_string(EIO) + ")";
+    QTest::newRow("unplugged while opened")
+        << 2 << ENODEV << true << AdapterStatus::Unplugged << "went away while it was being opened";
+}
+
+void tst_LinuxI2cAdapter::functionsReadAgainOnce()
+{
+    QFETCH(int, failures);
+    QFETCH(int, error);
+    QFETCH(bool, busGone);
+    QFETCH(qint16, status);
+    QFETCH(QString, problem);
+    Bench bench;
+    bench.system->functionsFailures = failures;
+    bench.system->functionsErrno = error;
+    if (busGone)
+        bench.system->onOpen = [&bench] { bench.tree.removeBus(7); };
+    QString name = QStringLiteral("i2c-7");
+    QCOMPARE(bench.adapter->AdapterOpen(name), status);
+    const QStringList read{"open /dev/i2c-7", "functions", "functions"};
+    QCOMPARE(bench.system->calls, read + (status == AdapterStatus::Ok ? boundSet() : QStringList{"close 5"}));
+    QCOMPARE(bench.problems.size(), problem.isEmpty() ? 0 : 1);
+    if (!problem.isEmpty())
+        QVERIFY2(bench.problems.first().contains(problem), qPrintable(bench.problems.first()));
 }
 
 void tst_LinuxI2cAdapter::transfersFormed_data()
@@ -226,13 +373,13 @@ void tst_LinuxI2cAdapter::transfersFormed_data()
     // The caller has set bit 7 of the register already: it goes out unchanged,
     // then a repeated start and the read, in one transaction.
     QTest::newRow("I2C two-byte read") << "block-read" << 1 << 0x94 << QByteArray("\x34\x12", 2)
-                                       << QStringList{"address 0x4A", "transfer 0x4A w 94 | 0x4A r 2"};
+                                       << QStringList{"address 0x42", "transfer 0x42 w 94 | 0x42 r 2"};
     QTest::newRow("I2C two-byte write, LSB first") << "block-write" << 18 << 0x01 << QByteArray("\x00\x80", 2)
                                                    << QStringList{"address 0x09", "transfer 0x09 w 01 00 80"};
     QTest::newRow("I2C byte read") << "byte-read" << 1 << 0x20 << QByteArray("\xA5", 1)
-                                   << QStringList{"address 0x4A", "transfer 0x4A w 20 | 0x4A r 1"};
+                                   << QStringList{"address 0x42", "transfer 0x42 w 20 | 0x42 r 1"};
     QTest::newRow("I2C byte write") << "byte-write" << 1 << 0x08 << QByteArray("\x5A", 1)
-                                    << QStringList{"address 0x4A", "transfer 0x4A w 08 5A"};
+                                    << QStringList{"address 0x42", "transfer 0x42 w 08 5A"};
 }
 
 void tst_LinuxI2cAdapter::transfersFormed()
@@ -242,7 +389,7 @@ void tst_LinuxI2cAdapter::transfersFormed()
     QFETCH(int, reg);
     QFETCH(QByteArray, data);
     QFETCH(QStringList, calls);
-    Bench bench({}, QStringLiteral("0x4a"));
+    Bench bench({}, QStringLiteral("0x42"));
     bench.open();
     bench.system->bytesToRead = data;
     bench.system->wordToRead = quint16(quint8(data.at(0)) | quint8(data.size() > 1 ? data.at(1) : 0) << 8);
@@ -288,7 +435,8 @@ void tst_LinuxI2cAdapter::kernelErrorsBecomeStatuses_data()
     QTest::newRow("arbitration lost") << EAGAIN << AdapterStatus::ArbitrationLost;
     QTest::newRow("bus busy") << EBUSY << AdapterStatus::BusBusy;
     QTest::newRow("not supported") << EOPNOTSUPP << AdapterStatus::NotSupported;
-    QTest::newRow("unplugged") << ENODEV << AdapterStatus::Unplugged;
+    // Only the bus leaving sysfs makes an unplug.
+    QTest::newRow("no such device, bus still there") << ENODEV << AdapterStatus::IoError;
     QTest::newRow("anything else") << EIO << AdapterStatus::IoError;
 }
 
@@ -317,6 +465,39 @@ void tst_LinuxI2cAdapter::kernelErrorsBecomeStatuses()
     QVERIFY(!bench.problems.isEmpty());
     QVERIFY2(bench.problems.first().contains(AdapterStatus::describe(status)), qPrintable(bench.problems.first()));
     QVERIFY(bench.problems.first().contains(qt_error_string(error)));
+    QVERIFY(!bench.system->calls.contains("close 5"));
+}
+
+void tst_LinuxI2cAdapter::aTransferMustMoveEveryMessage_data()
+{
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("read, 1 of 2 messages") << true << 1 << "I/O error (the adapter moved 1 of 2 messages)";
+    QTest::newRow("read, none") << true << 0 << "I/O error (the adapter moved 0 of 2 messages)";
+    QTest::newRow("write, none") << false << 0 << "I/O error (the adapter moved 0 of 1 messages)";
+}
+
+void tst_LinuxI2cAdapter::aTransferMustMoveEveryMessage()
+{
+    QFETCH(bool, read);
+    QFETCH(int, moved);
+    QFETCH(QString, problem);
+    Bench bench({}, QStringLiteral("0x42"));
+    bench.open();
+    bench.system->movedMessages = moved;
+    bench.system->bytesToRead = QByteArray("\x34\x12", 2);
+    qint16 reg = 0x94;
+    qint16 count = 2;
+    qint16 address = 1;
+    QByteArray buffer(2, '\0');
+    const qint16 status = read ? bench.adapter->AdapterI2CReadBlock(reg, buffer, count, address)
+                               : bench.adapter->AdapterI2CWriteBlock(reg, buffer, count, address);
+    QCOMPARE(status, AdapterStatus::IoError);
+    QCOMPARE(buffer, QByteArray(2, '\0')); // what a partial transfer left is not taken
+    QCOMPARE(bench.problems.size(), 1);
+    QVERIFY2(bench.problems.first().contains(problem), qPrintable(bench.problems.first()));
 }
 
 void tst_LinuxI2cAdapter::addressRule_data()
@@ -328,14 +509,14 @@ void tst_LinuxI2cAdapter::addressRule_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("problem");
 
-    const QStringList sent{"address 0x4A", "read-word 0x14"};
+    const QStringList sent{"address 0x42", "read-word 0x14"};
     const QStringList none;
     QTest::newRow("SMBus address 18 is 0x09")
         << "" << 18 << 0 << AdapterStatus::Ok << QStringList{"address 0x09", "read-word 0x14"} << "";
-    QTest::newRow("test address in hex") << "0x4A" << 1 << 0 << AdapterStatus::Ok << sent << "";
-    QTest::newRow("test address in decimal") << " 74 " << 1 << 0 << AdapterStatus::Ok << sent << "";
+    QTest::newRow("test address in hex") << "0x42" << 1 << 0 << AdapterStatus::Ok << sent << "";
+    QTest::newRow("test address in decimal") << " 66 " << 1 << 0 << AdapterStatus::Ok << sent << "";
     QTest::newRow("test address unset") << "" << 1 << 0 << AdapterStatus::ReservedAddress << none
-                                        << "set \"I2C Test Address\" in section [system] of " + SettingsFile;
+                                        << "set \"I2C Test Address\" in section [system] of " + settingsFile();
     QTest::newRow("test address not a number")
         << "4A" << 1 << 0 << AdapterStatus::ReservedAddress << none << "is \"4A\", not a 7-bit address";
     QTest::newRow("test address too big")
@@ -410,6 +591,144 @@ void tst_LinuxI2cAdapter::eachProblemReportedOnce()
     QCOMPARE(bench.adapter->AdapterSmbReadWord(command, word, 18), AdapterStatus::Timeout);
     QCOMPARE(bench.problems.size(), 2);
     QCOMPARE(bench.adapter->lastProblem(), bench.problems.last());
+}
+
+void tst_LinuxI2cAdapter::chargerWorkAndTestMode_data()
+{
+    addDriverRows(false);
+}
+
+// The band names the adapter by its name and USB identity; the charger's words
+// work on every adapter; test mode's two-byte read needs plain I2C with a
+// repeated start, and is refused in words where the adapter cannot do it.
+void tst_LinuxI2cAdapter::chargerWorkAndTestMode()
+{
+    QFETCH(int, driver);
+    DriverBench bench(driver);
+    QVERIFY(bench.open());
+    const QString identity = bench.driver.usbId.isEmpty()
+                                 ? QString()
+                                 : QString(" (USB %1 serial 0001A2B3 at port 1-2)").arg(bench.driver.usbId);
+    QCOMPARE(bench.usb->adapterName(), "i2c-7 " + bench.driver.adapterName + identity);
+
+    bench.system->wordToRead = 0x0840;
+    quint8 msb = 0;
+    quint8 lsb = 0;
+    QCOMPARE(bench.link->WriteChargerWord(0x14, 0x08, 0x40), 0);
+    QCOMPARE(bench.link->ReadChargerWord(0x14, msb, lsb), 0);
+    QCOMPARE(msb, quint8(0x08));
+    QCOMPARE(bench.system->calls,
+             QStringList({"address 0x09", "write-word 0x14 0840", "address 0x09", "read-word 0x14"}));
+    QVERIFY(bench.problems.isEmpty());
+
+    bench.system->calls.clear();
+    bench.system->bytesToRead = QByteArray("\x02\x01", 2);
+    bench.bus.TargetAddress = Chip::TestModeAddress;
+    const bool plainI2c = bench.driver.functions & I2C_FUNC_I2C;
+    QCOMPARE(bench.link->I2CWriteWord(0x02, 0x01, 0x02), plainI2c ? 0 : qint32(AdapterStatus::NotSupported));
+    const qint32 status = bench.link->I2CReadWord(0x02, msb, lsb);
+    if (plainI2c && bench.driver.writeThenRead) {
+        QCOMPARE(status, 0);
+        QCOMPARE(msb, quint8(0x01));
+        QVERIFY(bench.problems.isEmpty());
+        return;
+    }
+    QCOMPARE(status, qint32(AdapterStatus::NotSupported));
+    QCOMPARE(bench.problems.size(), 1);
+    QVERIFY2(bench.problems.first().contains("not supported by this adapter"), qPrintable(bench.problems.first()));
+    // An adapter without plain I2C is refused before anything reaches the bus.
+    QCOMPARE(bench.callsOf("transfer").size(), plainI2c ? 1 + Communication::Attempts : 0);
+}
+
+void tst_LinuxI2cAdapter::emptyBusReadFailsWithinTheBound_data()
+{
+    addDriverRows(false);
+}
+
+// The dry run of a user with an adapter and no board: a Read fails after its
+// four attempts, within a second, and says "no acknowledge" in words.
+void tst_LinuxI2cAdapter::emptyBusReadFailsWithinTheBound()
+{
+    QFETCH(int, driver);
+    DriverBench bench(driver);
+    QVERIFY(bench.open());
+    bench.system->busErrno = bench.driver.nackErrno;
+    bench.system->busMs = 2;
+    QVERIFY(bench.readChargeCurrent() != 0);
+    QCOMPARE(bench.callsOf("read-word").size(), Communication::Attempts);
+    QVERIFY(bench.system->clock <= 1000);
+    QCOMPARE(bench.problems.size(), 1);
+    QVERIFY2(bench.problems.first().contains("failed: no acknowledge"), qPrintable(bench.problems.first()));
+}
+
+void tst_LinuxI2cAdapter::stalledAdapterWaitedForOnce_data()
+{
+    addDriverRows(false);
+}
+
+// An adapter that stops answering: where the driver keeps to the kernel's
+// bound, four attempts end within a second; where it waits longer on its own
+// USB timeout, it is waited for once and the other attempts fail at once.
+void tst_LinuxI2cAdapter::stalledAdapterWaitedForOnce()
+{
+    QFETCH(int, driver);
+    DriverBench bench(driver);
+    QVERIFY(bench.open());
+    bench.system->busErrno = bench.driver.stalledErrno;
+    bench.system->busMs = bench.driver.stalledMs ? bench.driver.stalledMs : FakeI2cSystemCalls::AdapterTimeout;
+    const int wait = bench.driver.stalledMs ? bench.driver.stalledMs : LinuxI2cAdapter::TransferBoundMs;
+    const bool tooSlow = wait > LinuxI2cAdapter::TransferBoundMs;
+
+    const qint32 status = bench.readChargeCurrent();
+    QVERIFY(status != 0);
+    QCOMPARE(bench.callsOf("read-word").size(), tooSlow ? 1 : Communication::Attempts);
+    QCOMPARE(bench.system->clock, qint64(tooSlow ? wait : Communication::Attempts * wait));
+    QVERIFY(bench.system->clock <= std::max(wait, 1000));
+    QCOMPARE(bench.problems.size(), 1);
+    QCOMPARE(bench.problems.first().contains("took longer than 250 ms"), tooSlow);
+
+    // A second later the adapter is tried again.
+    bench.system->calls.clear();
+    bench.system->clock += LinuxI2cAdapter::QuietMs;
+    bench.system->busErrno = 0;
+    QCOMPARE(bench.readChargeCurrent(), 0);
+    QCOMPARE(bench.callsOf("read-word").size(), 1);
+    QVERIFY(!bench.system->calls.contains("close 5"));
+}
+
+void tst_LinuxI2cAdapter::unplugClosesTheNodeAtOnce_data()
+{
+    addDriverRows(true);
+}
+
+// The error code does not tell an unplug (i2c-tiny-usb says EIO for every USB
+// failure); the bus leaving sysfs does. The node is closed at once so that the
+// kernel can let the adapter go, and nothing is sent to it any more.
+void tst_LinuxI2cAdapter::unplugClosesTheNodeAtOnce()
+{
+    QFETCH(int, driver);
+    DriverBench bench(driver);
+    QVERIFY(bench.open());
+    bench.tree.removeBus(7);
+    bench.system->busErrno = bench.driver.unplugErrno;
+
+    QCOMPARE(bench.readChargeCurrent(), qint32(AdapterStatus::Unplugged));
+    QCOMPARE(bench.system->calls, QStringList({"address 0x09", "read-word 0x14", "close 5"}));
+    QCOMPARE(bench.problems.size(), 1);
+    QCOMPARE(bench.problems.first(),
+             QString("The adapter i2c-7 %1 (USB %2 serial 0001A2B3 at port 1-2) was unplugged: /dev/i2c-7 is closed. "
+                     "Plug it in again and restart the program.")
+                 .arg(bench.driver.adapterName, bench.driver.usbId));
+
+    bench.system->calls.clear();
+    quint8 msb = 0;
+    quint8 lsb = 0;
+    QCOMPARE(bench.link->SmbWriteWord(0x14, 0x08, 0x40), qint32(AdapterStatus::Unplugged));
+    bench.bus.TargetAddress = Chip::TestModeAddress;
+    QCOMPARE(bench.link->I2CReadWord(0x02, msb, lsb), qint32(AdapterStatus::Unplugged));
+    bench.usb->CloseDevice();
+    QVERIFY(bench.system->calls.isEmpty());
+    QCOMPARE(bench.problems.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_LinuxI2cAdapter)

@@ -1,5 +1,7 @@
-// Which I2C buses of a machine count as USB adapters, on temporary sysfs trees.
+// Which I2C buses of a machine count as USB adapters, and what the kernel
+// tells of each, on temporary sysfs trees of a current and an older kernel.
 #include "adapter/SysfsI2cBuses.h"
+#include "support/I2cDriverBehaviours.h"
 #include "support/SysfsTree.h"
 
 #include <QFile>
@@ -13,6 +15,8 @@ class tst_SysfsI2cBuses : public QObject
 private slots:
     void usbAdaptersAcceptedOthersRefused_data();
     void usbAdaptersAcceptedOthersRefused();
+    void adaptersAsTheirDriversLeaveThem_data();
+    void adaptersAsTheirDriversLeaveThem();
     void busNumberFromNameOrPath_data();
     void busNumberFromNameOrPath();
     void busNumberFollowsALinkToTheNode();
@@ -57,9 +61,67 @@ void tst_SysfsI2cBuses::usbAdaptersAcceptedOthersRefused()
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first().number, 7);
     QCOMPARE(found.first().name, QString("adapter seven"));
-    QCOMPARE(found.first().usb, usb);
+    QCOMPARE(found.first().usb.has_value(), usb);
     QCOMPARE(found.first().devicePath(), QString("/dev/i2c-7"));
     QVERIFY(!buses.bus(8));
+}
+
+void tst_SysfsI2cBuses::adaptersAsTheirDriversLeaveThem_data()
+{
+    QTest::addColumn<int>("driver"); // row of the behaviour table
+    QTest::addColumn<int>("kernel");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("serial");
+
+    const QList<I2cDriverBehaviour> &drivers = i2cDriverBehaviours();
+    for (int row = 0; row < drivers.size(); ++row) {
+        // Behind a hub and with a serial number on 6.12; on a root port without one before.
+        QTest::addRow("%s, Linux 6.12", qPrintable(drivers[row].row))
+            << row << int(SysfsTree::Kernel::Linux6_12) << "1-2.4"
+            << "0001A2B3";
+        QTest::addRow("%s, before Linux 6.12", qPrintable(drivers[row].row))
+            << row << int(SysfsTree::Kernel::Before6_12) << "3-1"
+            << "";
+    }
+}
+
+void tst_SysfsI2cBuses::adaptersAsTheirDriversLeaveThem()
+{
+    QFETCH(int, driver);
+    QFETCH(int, kernel);
+    QFETCH(QString, port);
+    QFETCH(QString, serial);
+    const I2cDriverBehaviour &behaviour = i2cDriverBehaviours()[driver];
+    SysfsTree tree{SysfsTree::Kernel(kernel)};
+    tree.addAdapter(7, behaviour, port, serial);
+    const SysfsI2cBuses buses(tree.root());
+
+    const auto bus = buses.bus(7);
+    QVERIFY(bus);
+    QCOMPARE(bus->name, behaviour.adapterName);
+    QCOMPARE(bus->driver, behaviour.driver);
+    if (behaviour.usbId.isEmpty()) {
+        QVERIFY(!bus->usb);
+        QCOMPARE(bus->label(), "i2c-7 " + behaviour.adapterName);
+        QCOMPARE(bus->leftAloneReason(),
+                 QString("not attached through USB: a bus of this computer (driver %1)").arg(behaviour.driver));
+    } else {
+        QVERIFY(bus->usb);
+        QCOMPARE(bus->usb->vendorId + ":" + bus->usb->productId, behaviour.usbId);
+        QCOMPARE(bus->usb->serial, serial);
+        QCOMPARE(bus->usb->portPath, port);
+        const QString identity = serial.isEmpty()
+                                     ? QString("USB %1 at port %2").arg(behaviour.usbId, port)
+                                     : QString("USB %1 serial %2 at port %3").arg(behaviour.usbId, serial, port);
+        QCOMPARE(bus->label(), QString("i2c-7 %1 (%2)").arg(behaviour.adapterName, identity));
+        QVERIFY(bus->leftAloneReason().isEmpty());
+    }
+
+    QVERIFY(buses.present(7));
+    tree.removeBus(7);
+    QVERIFY(!buses.present(7));
+    QVERIFY(!buses.bus(7));
+    QVERIFY(buses.buses().isEmpty());
 }
 
 void tst_SysfsI2cBuses::busNumberFromNameOrPath_data()
