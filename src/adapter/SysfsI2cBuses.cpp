@@ -46,23 +46,37 @@ std::optional<I2cBus> SysfsI2cBuses::bus(int number) const
     QFile name(m_root + QStringLiteral("/class/i2c-adapter/i2c-%1/name").arg(number));
     if (name.open(QIODevice::ReadOnly))
         bus.name = QString::fromUtf8(name.readAll()).trimmed();
-    bus.usb = belowUsbDevice(folder);
+    bus.usb = belowUsbDevice(folder, bus.usbIdentity);
     return bus;
 }
 
-bool SysfsI2cBuses::belowUsbDevice(const QString &busFolder) const
+bool SysfsI2cBuses::belowUsbDevice(const QString &busFolder, QString &identity) const
 {
     const QString usbSubsystem = QFileInfo(m_root + QStringLiteral("/bus/usb")).canonicalFilePath();
     const QString devicesFolder = QFileInfo(m_root + QStringLiteral("/devices")).canonicalFilePath();
     if (usbSubsystem.isEmpty() || devicesFolder.isEmpty())
         return false;
+    const auto attribute = [](const QDir &folder, const char *name) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    };
+    bool usb = false;
     QDir folder(busFolder);
     while (folder.cdUp() && folder.absolutePath().startsWith(devicesFolder + QLatin1Char('/'))) {
         const QString subsystem = QFileInfo(folder.filePath(QStringLiteral("subsystem"))).canonicalFilePath();
-        if (subsystem == usbSubsystem)
-            return true;
+        if (subsystem != usbSubsystem)
+            continue;
+        usb = true;
+        // The interface below the USB device belongs to usb too, but only the device has an identity.
+        const QString vendor = attribute(folder, "idVendor");
+        if (!vendor.isEmpty()) {
+            identity = QStringLiteral("USB %1:%2 bus %3 device %4")
+                           .arg(vendor, attribute(folder, "idProduct"), attribute(folder, "busnum"),
+                                attribute(folder, "devnum"));
+            break;
+        }
     }
-    return false;
+    return usb;
 }
 
 std::optional<int> SysfsI2cBuses::busNumber(const QString &nameOrPath)

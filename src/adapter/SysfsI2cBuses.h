@@ -10,6 +10,7 @@ struct I2cBus
     int number = -1;
     QString name; // the adapter's own name, e.g. "i2c-tiny-usb at bus 001 device 004"
     bool usb = false;
+    QString usbIdentity; // "USB 0403:c631 bus 1 device 4" for a USB adapter, as far as sysfs tells
 
     QString devicePath() const { return QStringLiteral("/dev/i2c-%1").arg(number); }
     // "i2c-7 <name>": how the program names the adapter.
@@ -35,7 +36,8 @@ public:
     static std::optional<int> busNumber(const QString &nameOrPath);
 
 private:
-    bool belowUsbDevice(const QString &busFolder) const;
+    // Whether a parent device belongs to the usb subsystem, and which USB device it is.
+    bool belowUsbDevice(const QString &busFolder, QString &identity) const;
 
     QString m_root;
 };

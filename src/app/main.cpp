@@ -1,7 +1,7 @@
 #include "Version.h"
+#include "adapter/AdapterFactory.h"
 #include "adapter/BusTrace.h"
 #include "adapter/ChipLink.h"
-#include "app/AdapterFactory.h"
 #include "app/CommandLine.h"
 #include "app/Form2.h"
 #include "app/WorkFolder.h"
@@ -54,9 +54,9 @@ int main(int argc, char *argv[])
             window->statusBar()->showMessage(text);
     };
     const QString settingsFile = QDir(WorkFolder::settingsFolder()).filePath(QStringLiteral("mz510xEV.ini"));
-    std::unique_ptr<AdapterControl> adapter = AdapterFactory::create(*options, {messages, settingsFile, reportProblem});
-    if (options->simulation)
-        out << "mz510x-evsw: running on the simulated board (" << options->simulation->part << ")\n";
+    std::unique_ptr<AdapterControl> adapter = AdapterFactory::create(options->adapter, {messages, settingsFile, reportProblem});
+    if (options->adapter.simulation)
+        out << "mz510x-evsw: running on the simulated board (" << options->adapter.simulation->part << ")\n";
     std::unique_ptr<BusTrace> trace;
     if (!options->busTraceFile.isEmpty()) {
         trace = std::make_unique<BusTrace>(*adapter, options->busTraceFile);

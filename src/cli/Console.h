@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/MessageService.h"
+
+#include <QTextStream>
+
+// Where mz510x speaks: results on standard output, each error as one line on
+// standard error, and a yes/no question on the terminal when one is attached.
+class Console : public MessageService
+{
+public:
+    Console();
+
+    QTextStream &out() { return m_out; }
+    // "mz510x: <what failed>; <what to do>" on one line.
+    void error(const QString &text);
+
+    // Adapter messages go to standard error.
+    void message(QWidget *parent, const QString &text, const QString &title, Icon icon) override;
+    // Asks on the terminal; without one (a script, a pipe) the answer is no.
+    bool confirm(QWidget *parent, const QString &text, const QString &title) override;
+
+private:
+    QTextStream m_out;
+    QTextStream m_err;
+};

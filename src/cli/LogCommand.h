@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <memory>
+
+class ChipSession;
+class Console;
+class RegisterTransfer;
+struct Invocation;
+
+// mz510x log: samples the four charger registers at a fixed period into the
+// window's log format, on standard output or appended to a file, until the
+// count is reached or Ctrl+C (or a termination signal) ends it. The signals
+// arrive through a signalfd in the event loop, so the sample being written is
+// finished and the file closed before the program ends.
+class LogCommand
+{
+public:
+    LogCommand(const Invocation &invocation, Console &console);
+    ~LogCommand();
+
+    int run();
+
+private:
+    // Checks the options and opens the output; the exit code on a wrong one.
+    int prepare();
+    // One sample; false when the count is reached.
+    bool sample(RegisterTransfer &transfer);
+
+    const Invocation &m_invocation;
+    Console &m_console;
+    int m_periodMs = 0;
+    qint64 m_count = -1; // -1: until stopped
+    QFile m_output;
+    qint64 m_samples = 0;
+    QDateTime m_start;
+    bool m_failed = false;
+};
