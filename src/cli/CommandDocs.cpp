@@ -217,7 +217,7 @@ QString CommandDocs::bashCompletion()
                "    case \"$command\" in\n"
                "%5"
                "    esac\n"
-               "    [[ \"${COMPREPLY[0]-}\" == *= ]] && compopt -o nospace\n"
+               "    [[ \"${COMPREPLY[0]-}\" == *= ]] && compopt -o nospace 2>/dev/null\n"
                "}\n"
                "complete -F _mz510x mz510x\n")
         .arg(valueCases, valueOptions.join(QLatin1Char('|')), words(commandNames), optionCases, argumentCases);

@@ -124,7 +124,7 @@ int snapshotDiff(const Invocation &invocation, Console &console, const QStringLi
 }
 } // namespace
 
-int Commands::run(const Invocation &invocation, Console &console)
+int Commands::run(const Invocation &invocation, Console &console, const StopSignals *stopSignals)
 {
     const QString name = invocation.command->name;
     if (name == QLatin1String("list"))
@@ -135,7 +135,7 @@ int Commands::run(const Invocation &invocation, Console &console)
         return write(invocation, console);
     if (name == QLatin1String("snapshot"))
         return snapshot(invocation, console);
-    return LogCommand(invocation, console).run();
+    return LogCommand(invocation, console, *stopSignals).run();
 }
 
 int Commands::list(const Invocation &invocation, Console &console, const SysfsI2cBuses &buses)

@@ -5,52 +5,21 @@
 #include "cli/ChipSession.h"
 #include "cli/Console.h"
 #include "cli/Invocation.h"
+#include "cli/StopSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 namespace {
 constexpr double MaximumPeriodSeconds = 86400;
-
-// Blocks SIGINT and SIGTERM for as long as it lives and hands them over as a
-// readable descriptor instead.
-class SignalDescriptor
-{
-public:
-    SignalDescriptor()
-    {
-        sigemptyset(&m_mask);
-        sigaddset(&m_mask, SIGINT);
-        sigaddset(&m_mask, SIGTERM);
-        sigprocmask(SIG_BLOCK, &m_mask, &m_previous);
-        m_fd = signalfd(-1, &m_mask, SFD_CLOEXEC | SFD_NONBLOCK);
-    }
-    ~SignalDescriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        sigprocmask(SIG_SETMASK, &m_previous, nullptr);
-    }
-    SignalDescriptor(const SignalDescriptor &) = delete;
-    SignalDescriptor &operator=(const SignalDescriptor &) = delete;
-
-    int fd() const { return m_fd; }
-
-private:
-    sigset_t m_mask;
-    sigset_t m_previous;
-    int m_fd = -1;
-};
 } // namespace
 
-LogCommand::LogCommand(const Invocation &invocation, Console &console)
+LogCommand::LogCommand(const Invocation &invocation, Console &console, const StopSignals &stopSignals)
     : m_invocation(invocation)
     , m_console(console)
+    , m_stopSignals(stopSignals)
 {
 }
 
@@ -82,7 +51,7 @@ int LogCommand::prepare()
     }
     const QString path = m_invocation.value(QStringLiteral("output"));
     if (path.isEmpty()) {
-        ok = m_output.open(stdout, QIODevice::WriteOnly | QIODevice::Append);
+        ok = m_output.open(stdout, QIODevice::WriteOnly);
     } else {
         m_output.setFileName(path);
         ok = m_output.open(QIODevice::WriteOnly | QIODevice::Append);
@@ -143,8 +112,7 @@ int LogCommand::run()
     }
 
     RegisterTransfer transfer(session->link());
-    const SignalDescriptor stopSignals;
-    QSocketNotifier stop(stopSignals.fd(), QSocketNotifier::Read);
+    QSocketNotifier stop(m_stopSignals.fd(), QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, QCoreApplication::instance(), &QCoreApplication::quit);
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);

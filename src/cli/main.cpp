@@ -3,20 +3,30 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/Invocation.h"
+#include "cli/StopSignals.h"
 
 #include <QCoreApplication>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("mz510x"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     Console console;
     QString error;
-    const auto invocation = Invocation::parse(QCoreApplication::arguments(), error);
+    const auto invocation = Invocation::parse(arguments, error);
     if (!invocation) {
         console.error(error);
         return Exit::Usage;
     }
+    // The log's stop signals are blocked before any thread starts, so that
+    // none of them takes one and ends the program halfway through a sample.
+    std::optional<StopSignals> stopSignals;
+    if (invocation->mode == Invocation::Mode::Run && invocation->command->name == QLatin1String("log"))
+        stopSignals.emplace();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mz510x"));
     switch (invocation->mode) {
     case Invocation::Mode::ProgramHelp: console.out() << CommandDocs::programHelp(); return Exit::Done;
     case Invocation::Mode::CommandHelp: console.out() << CommandDocs::commandHelp(*invocation->command); return Exit::Done;
@@ -28,5 +38,5 @@ int main(int argc, char *argv[])
         return Exit::Done;
     case Invocation::Mode::Run: break;
     }
-    return Commands::run(*invocation, console);
+    return Commands::run(*invocation, console, stopSignals ? &*stopSignals : nullptr);
 }
