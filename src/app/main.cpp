@@ -6,6 +6,7 @@
 #include "app/Form2.h"
 #include "app/WorkFolder.h"
 #include "common/Clock.h"
+#include "common/FileDialogService.h"
 #include "common/MessageService.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
 
     QtMessageService messages;
+    QtFileDialogs files;
     // Adapter problems go to the terminal and, once the window exists, to its status bar.
     QPointer<Form2> window;
     const auto reportProblem = [&err, &window](const QString &text) {
@@ -73,7 +75,7 @@ int main(int argc, char *argv[])
     const QString workFolder =
         WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
-    Form2 form({link, messages, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
+    Form2 form({link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
     window = &form;
     form.load();
     form.show();
