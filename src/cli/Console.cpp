@@ -10,6 +10,12 @@ Console::Console()
 {
 }
 
+Console::Console(QIODevice &out, QIODevice &err)
+    : m_out(&out)
+    , m_err(&err)
+{
+}
+
 void Console::error(const QString &text)
 {
     m_out.flush();

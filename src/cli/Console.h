@@ -10,6 +10,8 @@ class Console : public MessageService
 {
 public:
     Console();
+    // Into other devices than the standard streams (tests).
+    Console(QIODevice &out, QIODevice &err);
 
     QTextStream &out() { return m_out; }
     // "mz510x: <what failed>; <what to do>" on one line.
