@@ -1,8 +1,8 @@
 #pragma once
 
 #include "adapter/AdapterControl.h"
-#include "adapter/LinuxI2cAdapter.h"
 #include "adapter/AdapterOption.h"
+#include "adapter/LinuxI2cAdapter.h"
 
 #include <memory>
 

@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 
-
 #include <QCommandLineParser>
 
 namespace {

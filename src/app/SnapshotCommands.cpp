@@ -73,8 +73,9 @@ void SnapshotCommands::restore(int partIndex)
         emit statusMessage(QStringLiteral("Restored %1 from %2").arg(names.join(QStringLiteral(", ")), path));
         return;
     }
-    complain(QStringLiteral("The registers of %1 were not all restored: %2.\n\nWritten: %3.")
-                 .arg(path, transfer.error(), names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))));
+    complain(
+        QStringLiteral("The registers of %1 were not all restored: %2.\n\nWritten: %3.")
+            .arg(path, transfer.error(), names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))));
 }
 
 void SnapshotCommands::compare(int partIndex)

@@ -18,8 +18,7 @@ class SnapshotCommands : public QObject
     Q_OBJECT
 
 public:
-    SnapshotCommands(ChipLink &link, MessageService &messages, FileDialogService &files, Clock &clock,
-                     QWidget &window);
+    SnapshotCommands(ChipLink &link, MessageService &messages, FileDialogService &files, Clock &clock, QWidget &window);
 
     // partIndex is the part chosen in the window: it goes into a saved file's
     // header and names the Charge Option bits.

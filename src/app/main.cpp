@@ -56,7 +56,8 @@ int main(int argc, char *argv[])
             window->statusBar()->showMessage(text);
     };
     const QString settingsFile = QDir(WorkFolder::settingsFolder()).filePath(QStringLiteral("mz510xEV.ini"));
-    std::unique_ptr<AdapterControl> adapter = AdapterFactory::create(options->adapter, {messages, settingsFile, reportProblem});
+    std::unique_ptr<AdapterControl> adapter =
+        AdapterFactory::create(options->adapter, {messages, settingsFile, reportProblem});
     if (options->adapter.simulation)
         out << "mz510x-evsw: running on the simulated board (" << options->adapter.simulation->part << ")\n";
     std::unique_ptr<BusTrace> trace;

@@ -7,7 +7,8 @@
 const std::array<Chip::Register, 6> &Chip::registers()
 {
     static const std::array<Register, 6> table{{
-        {RegisterId::ChargeOption, ChargeOption, "Charge Option", "charge-option", "", ChargeOptionKeptBits, true, std::nullopt},
+        {RegisterId::ChargeOption, ChargeOption, "Charge Option", "charge-option", "", ChargeOptionKeptBits, true,
+         std::nullopt},
         {RegisterId::ChargeCurrent, ChargeCurrent, "Charge Current", "charge-current", "mA", 0x1FC0, false,
          RangeLimits{128, 8128, QStringLiteral("Set to  128 mA Minimum"), QStringLiteral("Set to 8.128 A Maxmum")}},
         {RegisterId::ChargeVoltage, ChargeVoltage, "Charge Voltage", "charge-voltage", "mV", 0x7FF0, false,
@@ -40,7 +41,8 @@ const Chip::Register *Chip::registerNamed(const QString &keyOrAddress)
         return address && *address <= 0xFF ? registerAt(quint8(*address)) : nullptr;
     }
     const auto &table = registers();
-    const auto found = std::find_if(table.begin(), table.end(),
-                                    [&keyOrAddress](const Register &r) { return keyOrAddress == QLatin1String(r.key); });
+    const auto found = std::find_if(table.begin(), table.end(), [&keyOrAddress](const Register &r) {
+        return keyOrAddress == QLatin1String(r.key);
+    });
     return found == table.end() ? nullptr : &*found;
 }

@@ -19,9 +19,8 @@ std::unique_ptr<ChipSession> ChipSession::open(const Invocation &invocation, Con
     // The window's settings file, for the adapter's settings; the shell never writes it.
     const QString settingsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                                      .filePath(QStringLiteral("mz510x/mz510xEV.ini"));
-    session->m_adapter = AdapterFactory::create(invocation.adapter, {console, settingsFile, [&console](const QString &text) {
-                                                                         console.error(text);
-                                                                     }});
+    session->m_adapter = AdapterFactory::create(
+        invocation.adapter, {console, settingsFile, [&console](const QString &text) { console.error(text); }});
     AdapterControl *adapter = session->m_adapter.get();
     const QString tracePath = invocation.value(QStringLiteral("bus-trace"));
     if (!tracePath.isEmpty()) {

@@ -39,7 +39,8 @@ QString wrap(const QString &text, int indent)
 
 QString optionLabel(const Option &option)
 {
-    return QStringLiteral("--") + option.name + (option.valueName.isEmpty() ? QString() : QLatin1Char(' ') + option.valueName);
+    return QStringLiteral("--") + option.name +
+           (option.valueName.isEmpty() ? QString() : QLatin1Char(' ') + option.valueName);
 }
 
 QString optionsHelp(const QList<Option> &options)
@@ -108,9 +109,11 @@ QString CommandDocs::programHelp()
 
 QString CommandDocs::commandHelp(const Command &command)
 {
-    QString text = QStringLiteral("Usage: mz510x %1 [OPTIONS]%2\n\n")
-                       .arg(command.name, command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + command.arguments);
-    text += wrap(command.description, 0) + QStringLiteral("\nOptions:\n") + optionsHelp(command.options + commonOptions());
+    QString text =
+        QStringLiteral("Usage: mz510x %1 [OPTIONS]%2\n\n")
+            .arg(command.name, command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + command.arguments);
+    text +=
+        wrap(command.description, 0) + QStringLiteral("\nOptions:\n") + optionsHelp(command.options + commonOptions());
     return text;
 }
 
@@ -125,7 +128,8 @@ QString CommandDocs::manPage()
     text += QStringLiteral(".SH SYNOPSIS\n");
     for (const Command &command : commands()) {
         text += QStringLiteral(".B mz510x %1\n[\\fIOPTIONS\\fR]%2\n.br\n")
-                    .arg(command.name, command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + roff(command.arguments));
+                    .arg(command.name,
+                         command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + roff(command.arguments));
     }
     text += QStringLiteral(".SH DESCRIPTION\n%1\n.SH COMMANDS\n").arg(roff(Introduction));
     for (const Command &command : commands()) {
@@ -149,11 +153,11 @@ QString CommandDocs::bashCompletion()
         if (option.valueName.isEmpty() || valueOptions.contains(QStringLiteral("--") + option.name))
             return;
         valueOptions << QStringLiteral("--") + option.name;
-        const QString reply = option.kind == Kind::File ? QStringLiteral("compgen -f -- \"$cur\"")
-                              : option.kind == Kind::Adapter
-                                  ? QStringLiteral("compgen -W \"%1\" -- \"$cur\"; compgen -G \"/dev/i2c-*\"")
-                                        .arg(valuesOf(option.kind))
-                                  : QStringLiteral("compgen -W \"%1\" -- \"$cur\"").arg(valuesOf(option.kind));
+        const QString reply =
+            option.kind == Kind::File ? QStringLiteral("compgen -f -- \"$cur\"")
+            : option.kind == Kind::Adapter
+                ? QStringLiteral("compgen -W \"%1\" -- \"$cur\"; compgen -G \"/dev/i2c-*\"").arg(valuesOf(option.kind))
+                : QStringLiteral("compgen -W \"%1\" -- \"$cur\"").arg(valuesOf(option.kind));
         valueCases += QStringLiteral("        --%1) COMPREPLY=($(%2)); return ;;\n").arg(option.name, reply);
     };
     for (const Option &option : commonOptions())
@@ -186,39 +190,38 @@ QString CommandDocs::bashCompletion()
     for (const Command &command : commands())
         commandNames << command.name;
 
-    return QStringLiteral(
-               "# bash completion for mz510x, made from its option table by mz510x --completion\n"
-               "_mz510x()\n"
-               "{\n"
-               "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
-               "    local command=\"\" arguments=0 options=\"\" i word\n"
-               "    case \"$prev\" in\n"
-               "%1"
-               "    esac\n"
-               "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
-               "        word=\"${COMP_WORDS[i]}\"\n"
-               "        case \"$word\" in\n"
-               "            %2) ((i++)) ;;\n"
-               "            -*) ;;\n"
-               "            *) if [ -z \"$command\" ]; then command=\"$word\"; else ((arguments++)); fi ;;\n"
-               "        esac\n"
-               "    done\n"
-               "    if [ -z \"$command\" ]; then\n"
-               "        COMPREPLY=($(compgen -W \"%3 --help --version\" -- \"$cur\"))\n"
-               "        return\n"
-               "    fi\n"
-               "    case \"$command\" in\n"
-               "%4"
-               "    esac\n"
-               "    if [[ \"$cur\" == -* ]]; then\n"
-               "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
-               "        return\n"
-               "    fi\n"
-               "    case \"$command\" in\n"
-               "%5"
-               "    esac\n"
-               "    [[ \"${COMPREPLY[0]-}\" == *= ]] && compopt -o nospace 2>/dev/null\n"
-               "}\n"
-               "complete -F _mz510x mz510x\n")
+    return QStringLiteral("# bash completion for mz510x, made from its option table by mz510x --completion\n"
+                          "_mz510x()\n"
+                          "{\n"
+                          "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+                          "    local command=\"\" arguments=0 options=\"\" i word\n"
+                          "    case \"$prev\" in\n"
+                          "%1"
+                          "    esac\n"
+                          "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+                          "        word=\"${COMP_WORDS[i]}\"\n"
+                          "        case \"$word\" in\n"
+                          "            %2) ((i++)) ;;\n"
+                          "            -*) ;;\n"
+                          "            *) if [ -z \"$command\" ]; then command=\"$word\"; else ((arguments++)); fi ;;\n"
+                          "        esac\n"
+                          "    done\n"
+                          "    if [ -z \"$command\" ]; then\n"
+                          "        COMPREPLY=($(compgen -W \"%3 --help --version\" -- \"$cur\"))\n"
+                          "        return\n"
+                          "    fi\n"
+                          "    case \"$command\" in\n"
+                          "%4"
+                          "    esac\n"
+                          "    if [[ \"$cur\" == -* ]]; then\n"
+                          "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
+                          "        return\n"
+                          "    fi\n"
+                          "    case \"$command\" in\n"
+                          "%5"
+                          "    esac\n"
+                          "    [[ \"${COMPREPLY[0]-}\" == *= ]] && compopt -o nospace 2>/dev/null\n"
+                          "}\n"
+                          "complete -F _mz510x mz510x\n")
         .arg(valueCases, valueOptions.join(QLatin1Char('|')), words(commandNames), optionCases, argumentCases);
 }

@@ -18,8 +18,8 @@ const QList<Option> &CommandTable::commonOptions()
                         "simulated part, else mz5101.")
              .arg(partNames().join(QStringLiteral(", "))),
          Kind::Part},
-        {QStringLiteral("bus-trace"), QStringLiteral("FILE"), QStringLiteral("Append one line per adapter operation to FILE."),
-         Kind::File},
+        {QStringLiteral("bus-trace"), QStringLiteral("FILE"),
+         QStringLiteral("Append one line per adapter operation to FILE."), Kind::File},
         {QStringLiteral("help"), QString(), QStringLiteral("Show the help of the command and exit."), Kind::None},
     };
     return options;
@@ -28,13 +28,17 @@ const QList<Option> &CommandTable::commonOptions()
 const QList<Command> &CommandTable::commands()
 {
     static const QList<Command> table{
-        {QStringLiteral("list"), QString(), QStringLiteral("List the USB I2C adapters and the buses left alone"),
+        {QStringLiteral("list"),
+         QString(),
+         QStringLiteral("List the USB I2C adapters and the buses left alone"),
          QStringLiteral("Lists the USB I2C adapters that the window would offer, one a line: the bus, its name and "
                         "its USB identity; then the buses of the computer that are left alone, and why. Exits with "
                         "1 when there is no adapter to use."),
          {},
          Kind::None},
-        {QStringLiteral("read"), QStringLiteral("[REGISTER...]"), QStringLiteral("Read registers and explain them"),
+        {QStringLiteral("read"),
+         QStringLiteral("[REGISTER...]"),
+         QStringLiteral("Read registers and explain them"),
          QStringLiteral("Reads each register (default: the four charger registers and the two IDs) and shows its "
                         "name, address, word, value in mA or mV, the bits that are set by name, the bits the chip "
                         "does not keep and the range warning the window would show. A register is one of %1, or "
@@ -43,7 +47,9 @@ const QList<Command> &CommandTable::commands()
          {{QStringLiteral("format"), QStringLiteral("FORMAT"),
            QStringLiteral("text (for people, the default), csv or json (for programs)."), Kind::Format}},
          Kind::Register},
-        {QStringLiteral("write"), QStringLiteral("REGISTER=VALUE..."), QStringLiteral("Write registers"),
+        {QStringLiteral("write"),
+         QStringLiteral("REGISTER=VALUE..."),
+         QStringLiteral("Write registers"),
          QStringLiteral("Writes each register in the order given: a decimal number of mA or mV from 0 to 65535 for "
                         "charge-current, charge-voltage and input-current, one to four hexadecimal digits for "
                         "charge-option (charge-option=F902), as the window's fields take them. Prints what it wrote "
@@ -52,7 +58,8 @@ const QList<Command> &CommandTable::commands()
            QStringLiteral("Read each register back and compare the bits the chip keeps; a mismatch exits with 1."),
            Kind::None}},
          Kind::Assignment},
-        {QStringLiteral("snapshot"), QStringLiteral("save FILE | restore FILE | diff FILE [FILE2]"),
+        {QStringLiteral("snapshot"),
+         QStringLiteral("save FILE | restore FILE | diff FILE [FILE2]"),
          QStringLiteral("Save, restore or compare the registers in a file"),
          QStringLiteral("save reads the six registers into FILE, a text file with the part and the time in its "
                         "header and one register a line. restore writes the four charger registers of FILE in this "
@@ -63,7 +70,9 @@ const QList<Command> &CommandTable::commands()
          {{QStringLiteral("verify"), QString(),
            QStringLiteral("restore: read each register back and compare the bits the chip keeps."), Kind::None}},
          Kind::Action},
-        {QStringLiteral("log"), QString(), QStringLiteral("Log the charger registers at a fixed period"),
+        {QStringLiteral("log"),
+         QString(),
+         QStringLiteral("Log the charger registers at a fixed period"),
          QStringLiteral("Reads the four charger registers every period, the first time at once, and writes the "
                         "window's log format: a header line, then one line per sample with the sample number, the "
                         "time, the elapsed seconds and the four registers (N/A for one that could not be read). "

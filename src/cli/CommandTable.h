@@ -11,7 +11,7 @@ enum class Kind { None, File, Register, Assignment, Part, Format, Adapter, Numbe
 
 struct Option
 {
-    QString name; // without the dashes
+    QString name;      // without the dashes
     QString valueName; // empty for a flag
     QString description;
     Kind kind = Kind::None;

@@ -149,7 +149,8 @@ int Commands::list(const Invocation &invocation, Console &console, const SysfsI2
         QString names;
         board->AdapterListFree(1, count, names);
         if (count > 0) {
-            console.out() << QStringLiteral("sim\tuse\t%1\tsimulated board\n").arg(names.section(QLatin1Char(','), 0, 0));
+            console.out()
+                << QStringLiteral("sim\tuse\t%1\tsimulated board\n").arg(names.section(QLatin1Char(','), 0, 0));
             ++usable;
         }
     } else {
@@ -213,8 +214,9 @@ int Commands::write(const Invocation &invocation, Console &console)
     for (const QString &argument : invocation.arguments) {
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         if (equals < 0) {
-            return usage(console,
-                         QStringLiteral("'%1' is not REGISTER=VALUE (charge-current=2048); nothing was written").arg(argument));
+            return usage(
+                console,
+                QStringLiteral("'%1' is not REGISTER=VALUE (charge-current=2048); nothing was written").arg(argument));
         }
         QString error;
         const Chip::Register *reg = registerNamed(argument.left(equals), error);

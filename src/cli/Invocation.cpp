@@ -58,7 +58,8 @@ std::optional<Invocation> Invocation::parse(const QStringList &arguments, QStrin
         parser.addOption(toParserOption(option));
     for (const char *name : {"version", "help-man", "completion"})
         parser.addOption(hidden(QLatin1String(name)));
-    const QString help = invocation.command ? QStringLiteral("mz510x %1 --help").arg(word) : QStringLiteral("mz510x --help");
+    const QString help =
+        invocation.command ? QStringLiteral("mz510x %1 --help").arg(word) : QStringLiteral("mz510x --help");
     if (!parser.parse(arguments)) {
         QString text = parser.errorText();
         if (text.endsWith(QLatin1Char('.')))
@@ -97,8 +98,8 @@ std::optional<Invocation> Invocation::parse(const QStringList &arguments, QStrin
     if (!adapter)
         return std::nullopt;
     invocation.adapter = *adapter;
-    const QString part = invocation.values.value(QStringLiteral("part"),
-                                                 adapter->simulation ? adapter->simulation->part : QString());
+    const QString part =
+        invocation.values.value(QStringLiteral("part"), adapter->simulation ? adapter->simulation->part : QString());
     if (!part.isEmpty()) {
         const auto index = PartTable::indexOf(part);
         if (!index) {

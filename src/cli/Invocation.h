@@ -24,7 +24,7 @@ struct Invocation
 
     Mode mode = Mode::Run;
     const CommandTable::Command *command = nullptr;
-    QStringList arguments; // after the command word
+    QStringList arguments;          // after the command word
     QHash<QString, QString> values; // options with a value, by name
     QStringList flags;              // options without one
     AdapterOption adapter;

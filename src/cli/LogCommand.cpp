@@ -90,9 +90,8 @@ bool LogCommand::sample(RegisterTransfer &transfer)
     const QByteArray bytes = LogFormat::sampleLine(line);
     if (m_output.write(bytes) != bytes.size() || !m_output.flush()) {
         m_failed = true;
-        m_console.error(QStringLiteral("sample %1 not written: %2; logging goes on")
-                            .arg(m_samples)
-                            .arg(m_output.errorString()));
+        m_console.error(
+            QStringLiteral("sample %1 not written: %2; logging goes on").arg(m_samples).arg(m_output.errorString()));
     }
     return m_count < 0 || m_samples < m_count;
 }

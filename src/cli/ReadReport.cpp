@@ -24,14 +24,17 @@ QString text(const QList<ReadReport::Reading> &readings, int partIndex)
 {
     QString result;
     for (const auto &[reg, word] : readings) {
-        result += QStringLiteral("%1 (%2, %3): %4").arg(QLatin1String(reg->name), QLatin1String(reg->key), hexAddress(*reg),
-                                                        QStringLiteral("0x") + Word::hexOf(word));
+        result += QStringLiteral("%1 (%2, %3): %4")
+                      .arg(QLatin1String(reg->name), QLatin1String(reg->key), hexAddress(*reg),
+                           QStringLiteral("0x") + Word::hexOf(word));
         if (!reg->hex)
             result += QStringLiteral(" = ") + RegisterValue::withUnit(*reg, word);
         const QStringList set = RegisterBits::names(*reg, word, partIndex);
-        result += QStringLiteral("\n  set bits: %1\n").arg(set.isEmpty() ? QStringLiteral("none") : set.join(QStringLiteral(", ")));
-        result += Chip::isWritable(*reg) ? QStringLiteral("  not kept by the chip: %1\n").arg(RegisterBits::ranges(notKept(*reg)))
-                                         : QStringLiteral("  read-only\n");
+        result += QStringLiteral("\n  set bits: %1\n")
+                      .arg(set.isEmpty() ? QStringLiteral("none") : set.join(QStringLiteral(", ")));
+        result += Chip::isWritable(*reg)
+                      ? QStringLiteral("  not kept by the chip: %1\n").arg(RegisterBits::ranges(notKept(*reg)))
+                      : QStringLiteral("  read-only\n");
         if (const auto warning = RegisterValue::warning(*reg, word))
             result += QStringLiteral("  warning: %1\n").arg(*warning);
     }

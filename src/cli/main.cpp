@@ -29,7 +29,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("mz510x"));
     switch (invocation->mode) {
     case Invocation::Mode::ProgramHelp: console.out() << CommandDocs::programHelp(); return Exit::Done;
-    case Invocation::Mode::CommandHelp: console.out() << CommandDocs::commandHelp(*invocation->command); return Exit::Done;
+    case Invocation::Mode::CommandHelp:
+        console.out() << CommandDocs::commandHelp(*invocation->command);
+        return Exit::Done;
     case Invocation::Mode::ManPage: console.out() << CommandDocs::manPage(); return Exit::Done;
     case Invocation::Mode::Completion: console.out() << CommandDocs::bashCompletion(); return Exit::Done;
     case Invocation::Mode::Version:

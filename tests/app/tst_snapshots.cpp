@@ -67,7 +67,8 @@ void tst_Snapshots::saveReadsTheSixRegistersIntoTheFile()
     QCOMPARE(app.files.captions, QStringList{"Save Registers"});
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray(Snapshot).replace("mz5101", "mz5093").replace("F912", "F902").replace("=16800", "=0"));
+    QCOMPARE(file.readAll(),
+             QByteArray(Snapshot).replace("mz5101", "mz5093").replace("F912", "F902").replace("=16800", "=0"));
     QVERIFY(writes(app).isEmpty());
     QCOMPARE(form.statusBar()->currentMessage(), "Registers saved to " + path);
     QVERIFY(app.messages.shown.isEmpty());
@@ -112,7 +113,8 @@ void tst_Snapshots::malformedFileNamesTheLineAndWritesNothing()
 
     QVERIFY(app.transactions().isEmpty());
     QCOMPARE(app.messages.shown.size(), 1);
-    QVERIFY2(app.messages.shown.first().text.startsWith("Nothing was written: "), qPrintable(app.messages.shown.first().text));
+    QVERIFY2(app.messages.shown.first().text.startsWith("Nothing was written: "),
+             qPrintable(app.messages.shown.first().text));
     QVERIFY2(app.messages.shown.first().text.contains(complaint), qPrintable(app.messages.shown.first().text));
     QCOMPARE(app.messages.shown.first().icon, MessageService::Icon::Critical);
 }

@@ -54,21 +54,36 @@ void tst_RegisterText::parseValue_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("word"); // -1: refused
 
-    QTest::newRow("decimal") << "charge-current" << "2048" << 2048;
-    QTest::newRow("decimal 0") << "charge-voltage" << "0" << 0;
-    QTest::newRow("decimal 65535") << "input-current" << "65535" << 65535;
-    QTest::newRow("decimal 65536") << "input-current" << "65536" << -1;
-    QTest::newRow("decimal 99999, which the field would clamp") << "input-current" << "99999" << -1;
-    QTest::newRow("decimal with a sign") << "charge-current" << "+5" << -1;
-    QTest::newRow("decimal in hex") << "charge-current" << "0x800" << -1;
-    QTest::newRow("decimal with a space") << "charge-current" << " 5" << -1;
-    QTest::newRow("decimal empty") << "charge-current" << "" << -1;
-    QTest::newRow("decimal huge") << "charge-current" << "123456789012345678901234567890" << -1;
-    QTest::newRow("hex short") << "charge-option" << "f9" << 0x00F9;
-    QTest::newRow("hex four") << "charge-option" << "F902" << 0xF902;
-    QTest::newRow("hex five") << "charge-option" << "0F902" << -1;
-    QTest::newRow("hex with 0x") << "charge-option" << "0x12" << -1;
-    QTest::newRow("hex not hex") << "charge-option" << "F9G2" << -1;
+    QTest::newRow("decimal") << "charge-current"
+                             << "2048" << 2048;
+    QTest::newRow("decimal 0") << "charge-voltage"
+                               << "0" << 0;
+    QTest::newRow("decimal 65535") << "input-current"
+                                   << "65535" << 65535;
+    QTest::newRow("decimal 65536") << "input-current"
+                                   << "65536" << -1;
+    QTest::newRow("decimal 99999, which the field would clamp") << "input-current"
+                                                                << "99999" << -1;
+    QTest::newRow("decimal with a sign") << "charge-current"
+                                         << "+5" << -1;
+    QTest::newRow("decimal in hex") << "charge-current"
+                                    << "0x800" << -1;
+    QTest::newRow("decimal with a space") << "charge-current"
+                                          << " 5" << -1;
+    QTest::newRow("decimal empty") << "charge-current"
+                                   << "" << -1;
+    QTest::newRow("decimal huge") << "charge-current"
+                                  << "123456789012345678901234567890" << -1;
+    QTest::newRow("hex short") << "charge-option"
+                               << "f9" << 0x00F9;
+    QTest::newRow("hex four") << "charge-option"
+                              << "F902" << 0xF902;
+    QTest::newRow("hex five") << "charge-option"
+                              << "0F902" << -1;
+    QTest::newRow("hex with 0x") << "charge-option"
+                                 << "0x12" << -1;
+    QTest::newRow("hex not hex") << "charge-option"
+                                 << "F9G2" << -1;
     QTest::newRow("hex wide character") << "charge-option" << QString::fromUtf8("F９02") << -1;
 }
 
@@ -94,12 +109,13 @@ void tst_RegisterText::bitNames_data()
 
     QTest::newRow("Charge Option, mz5101")
         << "charge-option" << 0 << quint16(0x8187)
-        << QStringList{"15 ACOK next time delay", "8 IFAULT_HI", "7 IFAULT_LO", "2 Boost Mode Indication (Read Only)",
-                       "1 ACOC", "0 Charge Inhibit"};
+        << QStringList{
+               "15 ACOK next time delay", "8 IFAULT_HI", "7 IFAULT_LO", "2 Boost Mode Indication (Read Only)", "1 ACOC",
+               "0 Charge Inhibit"};
     QTest::newRow("Charge Option, a bit the part does not use")
         << "charge-option" << 4 << quint16(0x8010) << QStringList{"15 not in use", "4 not in use"};
-    QTest::newRow("Charge Option, mz5103") << "charge-option" << 2 << quint16(0x0018)
-                                           << QStringList{"4 Comparator Threshold", "3 Boost Mode"};
+    QTest::newRow("Charge Option, mz5103")
+        << "charge-option" << 2 << quint16(0x0018) << QStringList{"4 Comparator Threshold", "3 Boost Mode"};
     QTest::newRow("value register") << "charge-voltage" << 0 << quint16(0x4010)
                                     << QStringList{"14 (16384 mV)", "4 (16 mV)"};
     QTest::newRow("ID") << "manufacturer-id" << 0 << quint16(0x005A) << QStringList{"6", "4", "3", "1"};

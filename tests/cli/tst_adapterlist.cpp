@@ -26,7 +26,8 @@ void tst_AdapterList::listsUsbAdaptersAndLeavesTheRestAlone_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    const QString leftAlone = "i2c-0\tleft alone\tSMBus I801 adapter at efa0\tnot a USB adapter: a bus of this computer\n";
+    const QString leftAlone =
+        "i2c-0\tleft alone\tSMBus I801 adapter at efa0\tnot a USB adapter: a bus of this computer\n";
     QTest::newRow("a USB adapter") << true << 0
                                    << leftAlone + "i2c-7\tuse\ti2c-tiny-usb at bus 001 device 004\tUSB 0403:c631 bus 1 "
                                                   "device 4\n"
@@ -50,8 +51,8 @@ void tst_AdapterList::listsUsbAdaptersAndLeavesTheRestAlone()
         const QString device = "pci0000:00/0000:00:14.0/usb1/1-2";
         tree.addBus(7, device + "/1-2:1.0", "i2c-tiny-usb at bus 001 device 004",
                     {device + "=usb", device + "/1-2:1.0=usb"});
-        for (const auto &[name, value] : {std::pair{"idVendor", "0403"}, {"idProduct", "c631"}, {"busnum", "1"},
-                                          {"devnum", "4"}}) {
+        for (const auto &[name, value] :
+             {std::pair{"idVendor", "0403"}, {"idProduct", "c631"}, {"busnum", "1"}, {"devnum", "4"}}) {
             QFile file(tree.root() + "/devices/" + device + "/" + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(value) + '\n');

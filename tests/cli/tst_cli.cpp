@@ -89,8 +89,8 @@ void tst_Cli::commandLine_data()
     QTest::addColumn<QStringList>("arguments"); // {dir} is the run's folder; every run traces the bus
     QTest::addColumn<QByteArray>("input");      // written to {dir}/in.txt when not empty
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("out");    // a pattern that stdout matches, empty: nothing on stdout
-    QTest::addColumn<QString>("err");    // a pattern that the one line on stderr matches, empty: nothing
+    QTest::addColumn<QString>("out");        // a pattern that stdout matches, empty: nothing on stdout
+    QTest::addColumn<QString>("err");        // a pattern that the one line on stderr matches, empty: nothing
     QTest::addColumn<QStringList>("writes"); // the writes on the bus, in order
 
     const QStringList none;
@@ -111,17 +111,21 @@ void tst_Cli::commandLine_data()
         << "" << none;
     QTest::newRow("read: json, the simulated part's ID")
         << QStringList{"read", "--adapter", "sim:mz5093", "--format=json", "device-id"} << noInput << 0
-        << R"(^\[\n    \{\n.*"register": "device-id",.*"word": "001D"\n    \}\n\]\n$)" << "" << none;
+        << R"(^\[\n    \{\n.*"register": "device-id",.*"word": "001D"\n    \}\n\]\n$)"
+        << "" << none;
     QTest::newRow("read: Charge Option names follow --part")
         << QStringList{"read", "charge-option", "--part", "mz5102"} << noInput << 0
-        << "set bits: 15 ACPRES deglitch time, .* 1 AC adapter present\n" << "" << none;
-    QTest::newRow("read: unknown register") << QStringList{"read", "charge"} << noInput << 2 << ""
-                                            << "^mz510x: unknown register 'charge'; use one of charge-option, .*" << none;
+        << "set bits: 15 ACPRES deglitch time, .* 1 AC adapter present\n"
+        << "" << none;
+    QTest::newRow("read: unknown register")
+        << QStringList{"read", "charge"} << noInput << 2 << ""
+        << "^mz510x: unknown register 'charge'; use one of charge-option, .*" << none;
     QTest::newRow("read: no test-mode register") << QStringList{"read", "0x01"} << noInput << 2 << ""
                                                  << "unknown register '0x01'" << none;
     QTest::newRow("read: every attempt fails")
         << QStringList{"read", "--adapter", "sim,fail=1"} << noInput << 1 << ""
-        << "^mz510x: reading Charge Option \\(0x12\\) failed after 4 attempts: no acknowledge; check the adapter" << none;
+        << "^mz510x: reading Charge Option \\(0x12\\) failed after 4 attempts: no acknowledge; check the adapter"
+        << none;
     QTest::newRow("read: unplugged halfway prints nothing")
         << QStringList{"read", "--adapter", "sim,unplug-after=3"} << noInput << 1 << ""
         << "reading Input Current \\(0x3F\\) failed after 4 attempts: adapter unplugged" << none;
@@ -131,27 +135,30 @@ void tst_Cli::commandLine_data()
     // Writing
     QTest::newRow("write: decimal and hex, verified")
         << QStringList{"write", "charge-current=2048", "charge-option=f9", "--verify"} << noInput << 0
-        << "^charge-current \\(0x14\\) = 2048 mA written\ncharge-option \\(0x12\\) = 0x00F9 written\n$" << ""
-        << QStringList{"reg=0x14 data=0800", "reg=0x12 data=00F9"};
+        << "^charge-current \\(0x14\\) = 2048 mA written\ncharge-option \\(0x12\\) = 0x00F9 written\n$"
+        << "" << QStringList{"reg=0x14 data=0800", "reg=0x12 data=00F9"};
     QTest::newRow("write: out of range is written, with the window's warning")
         << QStringList{"write", "charge-voltage=20000"} << noInput << 0
-        << "^charge-voltage \\(0x15\\) = 20000 mV written\ncharge-voltage: warning: Set to 19.200 V Maxmum\n$" << ""
-        << QStringList{"reg=0x15 data=4E20"};
-    QTest::newRow("write: above 65535") << QStringList{"write", "input-current=2048", "charge-current=65536"} << noInput
-                                        << 2 << "" << "charge-current takes a whole number of mA from 0 to 65535, not '65536'; nothing was written" << none;
+        << "^charge-voltage \\(0x15\\) = 20000 mV written\ncharge-voltage: warning: Set to 19.200 V Maxmum\n$"
+        << "" << QStringList{"reg=0x15 data=4E20"};
+    QTest::newRow("write: above 65535")
+        << QStringList{"write", "input-current=2048", "charge-current=65536"} << noInput << 2 << ""
+        << "charge-current takes a whole number of mA from 0 to 65535, not '65536'; nothing was written" << none;
     QTest::newRow("write: a sign is refused as the field refuses it")
-        << QStringList{"write", "charge-current=-1"} << noInput << 2 << "" << "not '-1'" << none;
+        << QStringList{"write", "charge-current=-1"} << noInput << 2 << ""
+        << "not '-1'" << none;
     QTest::newRow("write: hex with 0x") << QStringList{"write", "charge-option=0xF902"} << noInput << 2 << ""
                                         << "charge-option takes one to four hexadecimal digits without 0x" << none;
     QTest::newRow("write: five hex digits") << QStringList{"write", "charge-option=1F902"} << noInput << 2 << ""
                                             << "not '1F902'" << none;
-    QTest::newRow("write: empty value") << QStringList{"write", "charge-current="} << noInput << 2 << "" << "not ''" << none;
+    QTest::newRow("write: empty value") << QStringList{"write", "charge-current="} << noInput << 2 << ""
+                                        << "not ''" << none;
     QTest::newRow("write: an ID") << QStringList{"write", "device-id=000B"} << noInput << 2 << ""
                                   << "device-id is read-only; nothing was written" << none;
     QTest::newRow("write: no value") << QStringList{"write", "charge-current"} << noInput << 2 << ""
                                      << "'charge-current' is not REGISTER=VALUE" << none;
-    QTest::newRow("write: nothing to write") << QStringList{"write"} << noInput << 2 << "" << "write needs REGISTER=VALUE"
-                                             << none;
+    QTest::newRow("write: nothing to write") << QStringList{"write"} << noInput << 2 << ""
+                                             << "write needs REGISTER=VALUE" << none;
     QTest::newRow("write: the bus fails after the first")
         << QStringList{"write", "--adapter", "sim,unplug-after=1", "charge-current=2048", "charge-voltage=16800"}
         << noInput << 1 << "^charge-current \\(0x14\\) = 2048 mA written\n$"
@@ -164,8 +171,8 @@ void tst_Cli::commandLine_data()
         << QStringList{"snapshot", "save", "{dir}/board.txt"} << noInput << 0 << "^6 registers saved to .*board.txt\n$"
         << "" << none;
     QTest::newRow("snapshot save to a missing folder")
-        << QStringList{"snapshot", "save", "{dir}/no/board.txt"} << noInput << 1 << "" << "cannot write .*no/board.txt"
-        << none;
+        << QStringList{"snapshot", "save", "{dir}/no/board.txt"} << noInput << 1 << ""
+        << "cannot write .*no/board.txt" << none;
     QTest::newRow("snapshot restore writes in its order")
         << QStringList{"snapshot", "restore", "--verify", "{dir}/in.txt"} << Snapshot << 0
         << "^input-current \\(0x3F\\) = 4096 mA written\ncharge-voltage \\(0x15\\) = 16800 mV written\n"
@@ -173,12 +180,14 @@ void tst_Cli::commandLine_data()
         << "" << QStringList{"reg=0x3F data=1000", "reg=0x15 data=41A0", "reg=0x14 data=0800", "reg=0x12 data=F902"};
     QTest::newRow("snapshot restore: a malformed line")
         << QStringList{"snapshot", "restore", "{dir}/in.txt"} << QByteArray(Snapshot).replace("=2048", "=2O48") << 2
-        << "" << "in.txt: line 5: charge-current takes a whole number .* nothing was written$" << none;
+        << ""
+        << "in.txt: line 5: charge-current takes a whole number .* nothing was written$" << none;
     QTest::newRow("snapshot restore: truncated")
         << QStringList{"snapshot", "restore", "{dir}/in.txt"} << Snapshot.left(Snapshot.indexOf("input")) << 2 << ""
         << "in.txt: line 7: the snapshot ends without input-current; nothing was written$" << none;
     QTest::newRow("snapshot restore: a register twice")
-        << QStringList{"snapshot", "restore", "{dir}/in.txt"} << Snapshot + "charge-current=1\n" << 2 << ""
+        << QStringList{"snapshot", "restore", "{dir}/in.txt"} << Snapshot + "charge-current=1\n"
+        << 2 << ""
         << "line 10: charge-current is given twice" << none;
     QTest::newRow("snapshot restore: not a snapshot")
         << QStringList{"snapshot", "restore", "{dir}/in.txt"} << QByteArray("F902,2048,16800,4096\n") << 2 << ""
@@ -186,9 +195,9 @@ void tst_Cli::commandLine_data()
     QTest::newRow("snapshot restore: binary")
         << QStringList{"snapshot", "restore", "{dir}/in.txt"} << QByteArray("# mz510x\xff\xfe\0\x01", 12) << 2 << ""
         << "in.txt: not a text file" << none;
-    QTest::newRow("snapshot restore: unknown part")
-        << QStringList{"snapshot", "restore", "{dir}/in.txt"} << QByteArray(Snapshot).replace("mz5101", "mz9999") << 2
-        << "" << "line 2: unknown part 'mz9999'" << none;
+    QTest::newRow("snapshot restore: unknown part") << QStringList{"snapshot", "restore", "{dir}/in.txt"}
+                                                    << QByteArray(Snapshot).replace("mz5101", "mz9999") << 2 << ""
+                                                    << "line 2: unknown part 'mz9999'" << none;
     QTest::newRow("snapshot restore: huge")
         << QStringList{"snapshot", "restore", "{dir}/in.txt"} << Snapshot + QByteArray(100000, '#') << 2 << ""
         << "too large for a register snapshot" << none;
@@ -196,7 +205,8 @@ void tst_Cli::commandLine_data()
         << QStringList{"snapshot", "restore", "{dir}/missing.txt"} << noInput << 2 << ""
         << "cannot read .*missing.txt: No such file or directory; nothing was written" << none;
     QTest::newRow("snapshot diff with the chip, the same")
-        << QStringList{"snapshot", "diff", "{dir}/in.txt"} << FreshBoard << 0 << "in.txt and the chip hold the same registers\n$"
+        << QStringList{"snapshot", "diff", "{dir}/in.txt"} << FreshBoard << 0
+        << "in.txt and the chip hold the same registers\n$"
         << "" << none;
     QTest::newRow("snapshot diff with the chip, by name")
         << QStringList{"snapshot", "diff", "{dir}/in.txt"} << Snapshot << 1
@@ -209,35 +219,42 @@ void tst_Cli::commandLine_data()
         << "" << none;
     QTest::newRow("snapshot: no action") << QStringList{"snapshot", "{dir}/in.txt"} << Snapshot << 2 << ""
                                          << "snapshot takes save FILE, restore FILE or diff FILE \\[FILE2\\]" << none;
-    QTest::newRow("snapshot: --verify on diff") << QStringList{"snapshot", "diff", "--verify", "{dir}/in.txt"} << Snapshot
-                                                << 2 << "" << "--verify goes with snapshot restore only" << none;
+    QTest::newRow("snapshot: --verify on diff")
+        << QStringList{"snapshot", "diff", "--verify", "{dir}/in.txt"} << Snapshot << 2 << ""
+        << "--verify goes with snapshot restore only" << none;
 
     // Adapters and the rest of the command line
     QTest::newRow("list: the simulated board") << QStringList{"list", "--adapter", "sim:mz5094"} << noInput << 0
-                                               << "^sim\tuse\tSIM mz5094 evaluation board\tsimulated board\n$" << ""
-                                               << none;
+                                               << "^sim\tuse\tSIM mz5094 evaluation board\tsimulated board\n$"
+                                               << "" << none;
     QTest::newRow("list: none") << QStringList{"list", "--adapter", "sim,unplug-after=0"} << noInput << 1 << ""
                                 << "no USB I2C adapter found; plug one in" << none;
     QTest::newRow("no adapter to open") << QStringList{"read", "--adapter", "sim,unplug-after=0"} << noInput << 1 << ""
                                         << "no USB I2C adapter could be opened" << none;
     QTest::newRow("command help") << QStringList{"write", "--help"} << noInput << 0
-                                  << "^Usage: mz510x write \\[OPTIONS\\] REGISTER=VALUE...\n.*  --verify\n" << "" << none;
-    QTest::newRow("no command") << QStringList{} << noInput << 2 << "" << "no command given; see mz510x --help" << none;
-    QTest::newRow("unknown command") << QStringList{"raed"} << noInput << 2 << "" << "unknown command 'raed'" << none;
+                                  << "^Usage: mz510x write \\[OPTIONS\\] REGISTER=VALUE...\n.*  --verify\n"
+                                  << "" << none;
+    QTest::newRow("no command") << QStringList{} << noInput << 2 << ""
+                                << "no command given; see mz510x --help" << none;
+    QTest::newRow("unknown command") << QStringList{"raed"} << noInput << 2 << ""
+                                     << "unknown command 'raed'" << none;
     QTest::newRow("unknown option") << QStringList{"read", "--verify"} << noInput << 2 << ""
                                     << "^mz510x: unknown option 'verify'; see mz510x read --help$" << none;
-    QTest::newRow("unknown part") << QStringList{"read", "--part", "mz9"} << noInput << 2 << "" << "unknown part 'mz9'"
-                                  << none;
+    QTest::newRow("unknown part") << QStringList{"read", "--part", "mz9"} << noInput << 2 << ""
+                                  << "unknown part 'mz9'" << none;
     QTest::newRow("bad simulation") << QStringList{"read", "--adapter", "sim,fail=2"} << noInput << 2 << ""
                                     << "bad simulation option 'fail=2'" << none;
     QTest::newRow("log: two samples")
         << QStringList{"log", "--period", "0.05", "--count", "2"} << noInput << 0
-        << "^Sample, .*InputCurrent\\(0x3FH\\)\\(mA\\)\r\n 1 , .* F902, .*4096\r\n 2 , .*4096\r\n$" << "" << none;
+        << "^Sample, .*InputCurrent\\(0x3FH\\)\\(mA\\)\r\n 1 , .* F902, .*4096\r\n 2 , .*4096\r\n$"
+        << "" << none;
     QTest::newRow("log: a failing bus is logged as N/A")
         << QStringList{"log", "--adapter", "sim,unplug-after=2", "--period", "0.05", "--count", "1"} << noInput << 1
-        << "\r\n 1 , .* F902, .* 0, .* N/A, .* N/A\r\n$" << "^mz510x: sample 1: reading Charge Voltage .*logged as N/A\n"
+        << "\r\n 1 , .* F902, .* 0, .* N/A, .* N/A\r\n$"
+        << "^mz510x: sample 1: reading Charge Voltage .*logged as N/A\n"
         << none;
-    QTest::newRow("log: no period") << QStringList{"log"} << noInput << 2 << "" << "log needs --period SECONDS" << none;
+    QTest::newRow("log: no period") << QStringList{"log"} << noInput << 2 << ""
+                                    << "log needs --period SECONDS" << none;
     QTest::newRow("log: period 0") << QStringList{"log", "--period", "0"} << noInput << 2 << ""
                                    << "--period takes seconds above 0 up to 86400, not '0'" << none;
     QTest::newRow("log: count 0") << QStringList{"log", "--period", "1", "--count", "0"} << noInput << 2 << ""
@@ -261,7 +278,8 @@ void tst_Cli::commandLine()
         writeFile(dir.filePath("in.txt"), input);
     arguments.replaceInStrings("{dir}", dir.path());
     if (!arguments.join(' ').contains("--adapter"))
-        arguments << "--adapter" << "sim";
+        arguments << "--adapter"
+                  << "sim";
     if (!arguments.contains("--bus-trace"))
         arguments << "--bus-trace" << dir.filePath("trace.txt");
 
@@ -308,7 +326,8 @@ void tst_Cli::savedSnapshotRestoresOntoAnotherBoard()
     QVERIFY2(diff.out.endsWith("Device ID (0xFF): 0x001D in " + file + ", 0x000B in the chip; bits 4, 2, 1\n"),
              qPrintable(diff.out));
 
-    const Run restored = run(dir, {"snapshot", "restore", file, "--adapter", "sim", "--bus-trace", dir.filePath("trace.txt")});
+    const Run restored =
+        run(dir, {"snapshot", "restore", file, "--adapter", "sim", "--bus-trace", dir.filePath("trace.txt")});
     QCOMPARE(restored.exitCode, 0);
     QCOMPARE(writesIn(restored.trace),
              (QStringList{"reg=0x3F data=1000", "reg=0x15 data=0000", "reg=0x14 data=0000", "reg=0x12 data=F902"}));
@@ -347,8 +366,8 @@ void tst_Cli::completion_data()
     QTest::newRow("command") << QStringList{"re"} << QStringList{"read"};
     QTest::newRow("option of the command") << QStringList{"read", "--fo"} << QStringList{"--format"};
     QTest::newRow("option value") << QStringList{"read", "--format", ""} << QStringList{"text", "csv", "json"};
-    QTest::newRow("option before the command") << QStringList{"--part", "mz509"}
-                                               << QStringList{"mz5091A", "mz5093", "mz5094"};
+    QTest::newRow("option before the command")
+        << QStringList{"--part", "mz509"} << QStringList{"mz5091A", "mz5093", "mz5094"};
     QTest::newRow("register to write") << QStringList{"--adapter", "sim", "write", "charge-c"}
                                        << QStringList{"charge-current="};
     QTest::newRow("snapshot action") << QStringList{"snapshot", "r"} << QStringList{"restore"};
