@@ -113,9 +113,9 @@ bool RegisterSnapshot::save(const QString &path, QString &error) const
 
 QString RegisterDifference::describe(int partIndex, const QString &firstName, const QString &secondName) const
 {
-    return QStringLiteral("%1 (0x%2): %3 in %4, %5 in %6; bits %7")
-        .arg(QLatin1String(reg->name), QString::number(reg->address, 16).toUpper(),
-             RegisterValue::withUnit(*reg, first), firstName, RegisterValue::withUnit(*reg, second), secondName,
+    return QStringLiteral("%1 (%2): %3 in %4, %5 in %6; bits %7")
+        .arg(QLatin1String(reg->name), RegisterValue::address(*reg), RegisterValue::withUnit(*reg, first), firstName,
+             RegisterValue::withUnit(*reg, second), secondName,
              RegisterBits::names(*reg, bits, partIndex).join(QStringLiteral(", ")));
 }
 

@@ -13,9 +13,9 @@ RegisterTransfer::RegisterTransfer(ChipLink &link)
 bool RegisterTransfer::failed(const QString &what, const Chip::Register &reg, qint32 status)
 {
     m_mismatch = false;
-    m_error = QStringLiteral("%1 %2 (0x%3) failed after %4 attempts: %5; check the adapter, the wiring and the "
+    m_error = QStringLiteral("%1 %2 (%3) failed after %4 attempts: %5; check the adapter, the wiring and the "
                              "board's power")
-                  .arg(what, QLatin1String(reg.name), QString::number(reg.address, 16).toUpper())
+                  .arg(what, QLatin1String(reg.name), RegisterValue::address(reg))
                   .arg(Communication::Attempts)
                   .arg(AdapterStatus::describe(qint16(status)));
     return false;
@@ -39,7 +39,8 @@ bool RegisterTransfer::write(const Chip::Register &reg, quint16 word, bool verif
 bool RegisterTransfer::send(const Chip::Register &reg, quint16 word)
 {
     const qint32 status = m_link.writeChargerWord(reg.address, word);
-    return status == 0 || failed(QStringLiteral("writing"), reg, status);
+    m_sent = status == 0;
+    return m_sent || failed(QStringLiteral("writing"), reg, status);
 }
 
 bool RegisterTransfer::readsBack(const Chip::Register &reg, quint16 word)
@@ -51,9 +52,9 @@ bool RegisterTransfer::readsBack(const Chip::Register &reg, quint16 word)
     if (bits == 0)
         return true;
     m_mismatch = true;
-    m_error = QStringLiteral("%1 (0x%2) reads back %3 after %4 was written: bits %5 differ")
-                  .arg(QLatin1String(reg.name), QString::number(reg.address, 16).toUpper(),
-                       RegisterValue::withUnit(reg, *back), RegisterValue::withUnit(reg, word),
+    m_error = QStringLiteral("%1 (%2) reads back %3 after %4 was written: bits %5 differ")
+                  .arg(QLatin1String(reg.name), RegisterValue::address(reg), RegisterValue::withUnit(reg, *back),
+                       RegisterValue::withUnit(reg, word),
                        RegisterBits::names(reg, bits, m_partIndex).join(QStringLiteral(", ")));
     return false;
 }

@@ -32,6 +32,8 @@ public:
     QString error() const { return m_error; }
     // Whether the last failure was a read-back that differed, not the bus.
     bool mismatch() const { return m_mismatch; }
+    // Whether the last write reached the chip, even when its check failed.
+    bool sent() const { return m_sent; }
     void setPartIndex(int partIndex) { m_partIndex = partIndex; }
 
 private:
@@ -42,5 +44,6 @@ private:
     ChipLink &m_link;
     QString m_error;
     bool m_mismatch = false;
+    bool m_sent = false;
     int m_partIndex = 0; // names the Charge Option bits of a mismatch
 };

@@ -36,3 +36,8 @@ std::optional<QString> RegisterValue::warning(const Chip::Register &reg, quint16
 {
     return reg.limits ? reg.limits->warningFor(word) : std::nullopt;
 }
+
+QString RegisterValue::address(const Chip::Register &reg)
+{
+    return QStringLiteral("0x") + QString::number(reg.address, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}

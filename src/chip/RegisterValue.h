@@ -17,6 +17,8 @@ std::optional<quint16> parse(const Chip::Register &reg, const QString &text, QSt
 QString text(const Chip::Register &reg, quint16 word);
 // "0xF902", "2048 mA".
 QString withUnit(const Chip::Register &reg, quint16 word);
+// "0x14": the register's address as the shell takes it.
+QString address(const Chip::Register &reg);
 // The range warning that the window shows beside the register for a word, or nothing.
 std::optional<QString> warning(const Chip::Register &reg, quint16 word);
 } // namespace RegisterValue

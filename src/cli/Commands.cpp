@@ -14,11 +14,6 @@
 #include <QDateTime>
 
 namespace {
-QString hexAddress(const Chip::Register &reg)
-{
-    return QStringLiteral("0x") + QString::number(reg.address, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
 int usage(Console &console, const QString &text)
 {
     console.error(text);
@@ -44,7 +39,7 @@ const Chip::Register *registerNamed(const QString &name, QString &error)
 void printWritten(Console &console, const Chip::Register &reg, quint16 word)
 {
     console.out() << QStringLiteral("%1 (%2) = %3 written\n")
-                         .arg(QLatin1String(reg.key), hexAddress(reg), RegisterValue::withUnit(reg, word));
+                         .arg(QLatin1String(reg.key), RegisterValue::address(reg), RegisterValue::withUnit(reg, word));
     if (const auto warning = RegisterValue::warning(reg, word))
         console.out() << QStringLiteral("%1: warning: %2\n").arg(QLatin1String(reg.key), *warning);
 }
@@ -238,7 +233,7 @@ int Commands::write(const Invocation &invocation, Console &console)
     const bool verify = invocation.isSet(QStringLiteral("verify"));
     for (const auto &[reg, word] : std::as_const(writes)) {
         if (!transfer.write(*reg, word, verify)) {
-            if (transfer.mismatch())
+            if (transfer.sent())
                 printWritten(console, *reg, word);
             return failed(console, transfer.error());
         }

@@ -10,11 +10,6 @@
 #include <QStringList>
 
 namespace {
-QString hexAddress(const Chip::Register &reg)
-{
-    return QStringLiteral("0x") + QString::number(reg.address, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
 quint16 notKept(const Chip::Register &reg)
 {
     return quint16(~reg.keptBits);
@@ -25,7 +20,7 @@ QString text(const QList<ReadReport::Reading> &readings, int partIndex)
     QString result;
     for (const auto &[reg, word] : readings) {
         result += QStringLiteral("%1 (%2, %3): %4")
-                      .arg(QLatin1String(reg->name), QLatin1String(reg->key), hexAddress(*reg),
+                      .arg(QLatin1String(reg->name), QLatin1String(reg->key), RegisterValue::address(*reg),
                            QStringLiteral("0x") + Word::hexOf(word));
         if (!reg->hex)
             result += QStringLiteral(" = ") + RegisterValue::withUnit(*reg, word);
@@ -53,7 +48,7 @@ QString csv(const QList<ReadReport::Reading> &readings, int partIndex)
     QString result = QStringLiteral("register,address,word,value,unit,set_bits,not_kept,warning\n");
     for (const auto &[reg, word] : readings) {
         const QStringList fields{QLatin1String(reg->key),
-                                 hexAddress(*reg),
+                                 RegisterValue::address(*reg),
                                  QStringLiteral("0x") + Word::hexOf(word),
                                  reg->hex ? QString() : QString::number(word),
                                  QLatin1String(reg->unit),

@@ -166,6 +166,12 @@ void tst_Cli::commandLine_data()
         << QStringList{"reg=0x14 data=0800", "reg=0x15 data=41A0", "reg=0x15 data=41A0", "reg=0x15 data=41A0",
                        "reg=0x15 data=41A0"};
 
+    QTest::newRow("write: written, but the read-back fails")
+        << QStringList{"write", "--adapter", "sim,unplug-after=1", "--verify", "charge-current=2048"} << noInput << 1
+        << "^charge-current \\(0x14\\) = 2048 mA written\n$"
+        << "reading Charge Current \\(0x14\\) failed after 4 attempts: adapter unplugged"
+        << QStringList{"reg=0x14 data=0800"};
+
     // Snapshots
     QTest::newRow("snapshot save sends no write")
         << QStringList{"snapshot", "save", "{dir}/board.txt"} << noInput << 0 << "^6 registers saved to .*board.txt\n$"
