@@ -5,6 +5,7 @@
 #include "chip/RegisterValue.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
@@ -102,13 +103,24 @@ std::optional<RegisterSnapshot> RegisterSnapshot::load(const QString &path, QStr
 
 bool RegisterSnapshot::save(const QString &path, QString &error) const
 {
-    QSaveFile file(path);
     const QByteArray text = toText();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    // The flush shows a full disk that the buffered write did not.
+    const auto writeAll = [&text](QFileDevice &file) {
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
+    };
+    const auto fail = [&](const QFileDevice &file) {
         error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
+    };
+    // A device or a pipe (/dev/stdout) is written to, never replaced; a file
+    // is replaced whole or not at all.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        QFile device(path);
+        return writeAll(device) || fail(device);
     }
-    return true;
+    QSaveFile file(path);
+    return (writeAll(file) && file.commit()) || fail(file);
 }
 
 QString RegisterDifference::describe(int partIndex, const QString &firstName, const QString &secondName) const

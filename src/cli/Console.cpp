@@ -16,6 +16,12 @@ Console::Console(QIODevice &out, QIODevice &err)
 {
 }
 
+bool Console::flushResults()
+{
+    m_out.flush();
+    return m_out.status() == QTextStream::Ok;
+}
+
 void Console::error(const QString &text)
 {
     m_out.flush();

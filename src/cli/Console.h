@@ -14,6 +14,9 @@ public:
     Console(QIODevice &out, QIODevice &err);
 
     QTextStream &out() { return m_out; }
+    // Writes out what is left of the results; false when they could not all
+    // be written (a full disk, a closed output).
+    bool flushResults();
     // "mz510x: <what failed>; <what to do>" on one line.
     void error(const QString &text);
 

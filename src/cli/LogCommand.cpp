@@ -8,6 +8,7 @@
 #include "cli/StopSignals.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
@@ -54,7 +55,10 @@ int LogCommand::prepare()
         ok = m_output.open(stdout, QIODevice::WriteOnly);
     } else {
         m_output.setFileName(path);
-        ok = m_output.open(QIODevice::WriteOnly | QIODevice::Append);
+        // A device or a pipe cannot be appended to, only written.
+        const QFileInfo info(path);
+        ok = m_output.open(!info.exists() || info.isFile() ? QIODevice::WriteOnly | QIODevice::Append
+                                                           : QIODevice::WriteOnly);
     }
     if (!ok) {
         m_console.error(QStringLiteral("cannot write the log to %1: %2; name a file in a folder you can write to")

@@ -40,5 +40,10 @@ int main(int argc, char *argv[])
         return Exit::Done;
     case Invocation::Mode::Run: break;
     }
-    return Commands::run(*invocation, console, stopSignals ? &*stopSignals : nullptr);
+    const int exit = Commands::run(*invocation, console, stopSignals ? &*stopSignals : nullptr);
+    if (!console.flushResults()) {
+        console.error(QStringLiteral("the results could not be written to standard output (a full disk?)"));
+        return Exit::Failed;
+    }
+    return exit;
 }

@@ -179,6 +179,9 @@ void tst_Cli::commandLine_data()
     QTest::newRow("snapshot save to a missing folder")
         << QStringList{"snapshot", "save", "{dir}/no/board.txt"} << noInput << 1 << ""
         << "cannot write .*no/board.txt" << none;
+    QTest::newRow("snapshot save to a full disk")
+        << QStringList{"snapshot", "save", "/dev/full"} << noInput << 1 << ""
+        << "^mz510x: cannot write /dev/full: No space left on device\n$" << none;
     QTest::newRow("snapshot restore writes in its order")
         << QStringList{"snapshot", "restore", "--verify", "{dir}/in.txt"} << Snapshot << 0
         << "^input-current \\(0x3F\\) = 4096 mA written\ncharge-voltage \\(0x15\\) = 16800 mV written\n"
@@ -259,6 +262,10 @@ void tst_Cli::commandLine_data()
         << "\r\n 1 , .* F902, .* 0, .* N/A, .* N/A\r\n$"
         << "^mz510x: sample 1: reading Charge Voltage .*logged as N/A\n"
         << none;
+    QTest::newRow("log: to a full disk") << QStringList{"log", "--period", "0.05",     "--count",
+                                                        "1",   "--output", "/dev/full"}
+                                         << noInput << 1 << ""
+                                         << "^mz510x: cannot write the log: No space left on device\n$" << none;
     QTest::newRow("log: no period") << QStringList{"log"} << noInput << 2 << ""
                                     << "log needs --period SECONDS" << none;
     QTest::newRow("log: period 0") << QStringList{"log", "--period", "0"} << noInput << 2 << ""
