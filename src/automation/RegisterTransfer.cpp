@@ -12,7 +12,6 @@ RegisterTransfer::RegisterTransfer(ChipLink &link)
 
 bool RegisterTransfer::failed(const QString &what, const Chip::Register &reg, qint32 status)
 {
-    m_mismatch = false;
     m_error = QStringLiteral("%1 %2 (%3) failed after %4 attempts: %5; check the adapter, the wiring and the "
                              "board's power")
                   .arg(what, QLatin1String(reg.name), RegisterValue::address(reg))
@@ -51,7 +50,6 @@ bool RegisterTransfer::readsBack(const Chip::Register &reg, quint16 word)
     const quint16 bits = RegisterBits::differing(reg, word, *back);
     if (bits == 0)
         return true;
-    m_mismatch = true;
     m_error = QStringLiteral("%1 (%2) reads back %3 after %4 was written: bits %5 differ")
                   .arg(QLatin1String(reg.name), RegisterValue::address(reg), RegisterValue::withUnit(reg, *back),
                        RegisterValue::withUnit(reg, word),

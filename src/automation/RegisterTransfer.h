@@ -30,8 +30,6 @@ public:
     bool restore(const RegisterSnapshot &snapshot, bool verify, QList<const Chip::Register *> &written);
 
     QString error() const { return m_error; }
-    // Whether the last failure was a read-back that differed, not the bus.
-    bool mismatch() const { return m_mismatch; }
     // Whether the last write reached the chip, even when its check failed.
     bool sent() const { return m_sent; }
     void setPartIndex(int partIndex) { m_partIndex = partIndex; }
@@ -43,7 +41,6 @@ private:
 
     ChipLink &m_link;
     QString m_error;
-    bool m_mismatch = false;
     bool m_sent = false;
     int m_partIndex = 0; // names the Charge Option bits of a mismatch
 };
