@@ -149,7 +149,11 @@ int Commands::list(const Invocation &invocation, Console &console, const SysfsI2
             ++usable;
         }
     } else {
+        // --adapter /dev/i2c-N: that bus alone, as the window would offer it.
+        const auto named = SysfsI2cBuses::busNumber(invocation.adapter.devicePath);
         for (const I2cBus &bus : buses.buses()) {
+            if (named && bus.number != *named)
+                continue;
             if (bus.usb) {
                 console.out() << QStringLiteral("i2c-%1\tuse\t%2\t%3\n").arg(bus.number).arg(bus.name, bus.usbIdentity);
                 ++usable;

@@ -22,18 +22,22 @@ private slots:
 void tst_AdapterList::listsUsbAdaptersAndLeavesTheRestAlone_data()
 {
     QTest::addColumn<bool>("withUsb");
+    QTest::addColumn<QString>("adapter"); // --adapter
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
     const QString leftAlone =
         "i2c-0\tleft alone\tSMBus I801 adapter at efa0\tnot a USB adapter: a bus of this computer\n";
-    QTest::newRow("a USB adapter") << true << 0
+    QTest::newRow("a USB adapter") << true << "" << 0
                                    << leftAlone + "i2c-7\tuse\ti2c-tiny-usb at bus 001 device 004\tUSB 0403:c631 bus 1 "
                                                   "device 4\n"
                                    << "";
+    QTest::newRow("--adapter names the USB adapter")
+        << true << "/dev/i2c-7" << 0 << "i2c-7\tuse\ti2c-tiny-usb at bus 001 device 004\tUSB 0403:c631 bus 1 device 4\n"
+        << "";
     QTest::newRow("only the computer's bus")
-        << false << 1 << leftAlone
+        << false << "" << 1 << leftAlone
         << "mz510x: no USB I2C adapter found; plug one in and load i2c-dev (sudo modprobe i2c-dev), or use --adapter "
            "sim\n";
 }
@@ -41,6 +45,7 @@ void tst_AdapterList::listsUsbAdaptersAndLeavesTheRestAlone_data()
 void tst_AdapterList::listsUsbAdaptersAndLeavesTheRestAlone()
 {
     QFETCH(bool, withUsb);
+    QFETCH(QString, adapter);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
@@ -59,7 +64,10 @@ void tst_AdapterList::listsUsbAdaptersAndLeavesTheRestAlone()
         }
     }
     QString error;
-    const auto invocation = Invocation::parse({"mz510x", "list"}, error);
+    QStringList arguments{"mz510x", "list"};
+    if (!adapter.isEmpty())
+        arguments << "--adapter" << adapter;
+    const auto invocation = Invocation::parse(arguments, error);
     QVERIFY2(invocation, qPrintable(error));
     QBuffer output;
     QBuffer errors;
