@@ -1,7 +1,5 @@
 #include "app/CommandLine.h"
 
-#include "chip/PartTable.h"
-
 #include <QCommandLineParser>
 
 namespace {
@@ -10,10 +8,7 @@ void addOptions(QCommandLineParser &parser)
     parser.setApplicationDescription(QStringLiteral("mz510x Evaluation Software: reads and writes the registers of "
                                                     "an mz510x charger on an evaluation board."));
     parser.addOptions({
-        {QStringLiteral("adapter"),
-         QStringLiteral("The adapter to use: sim[:PART][,fail=RATE][,seed=N][,unplug-after=N] for the simulated "
-                        "board, or a device such as /dev/i2c-3. Default: the first free USB adapter."),
-         QStringLiteral("ADAPTER")},
+        {QStringLiteral("adapter"), AdapterOption::description(), QStringLiteral("ADAPTER")},
         {QStringLiteral("bus-trace"), QStringLiteral("Append one line per adapter operation to FILE."),
          QStringLiteral("FILE")},
         {QStringLiteral("work-dir"), QStringLiteral("Folder for log and input files."), QStringLiteral("DIR")},
@@ -24,44 +19,6 @@ void addOptions(QCommandLineParser &parser)
     });
 }
 } // namespace
-
-std::optional<CommandLine::Simulation> CommandLine::parseSimulation(const QString &option, QString &error)
-{
-    QStringList fields = option.split(QLatin1Char(','));
-    const QString head = fields.takeFirst();
-    Simulation simulation;
-    if (head.startsWith(QLatin1String("sim:"))) {
-        const QString part = head.mid(4);
-        const auto index = PartTable::indexOf(part);
-        if (!index) {
-            error = QStringLiteral("unknown part '%1' in --adapter").arg(part);
-            return std::nullopt;
-        }
-        simulation.part = QLatin1String(PartTable::parts()[*index].name);
-    } else if (head != QLatin1String("sim")) {
-        error = QStringLiteral("--adapter takes sim[:PART][,...] or a device path, not '%1'").arg(option);
-        return std::nullopt;
-    }
-    for (const QString &field : std::as_const(fields)) {
-        const QString name = field.section(QLatin1Char('='), 0, 0);
-        const QString value = field.section(QLatin1Char('='), 1);
-        bool ok = false;
-        if (name == QLatin1String("fail")) {
-            simulation.failRate = value.toDouble(&ok);
-            ok = ok && simulation.failRate >= 0.0 && simulation.failRate <= 1.0;
-        } else if (name == QLatin1String("seed")) {
-            simulation.seed = value.toUInt(&ok);
-        } else if (name == QLatin1String("unplug-after")) {
-            simulation.unplugAfter = value.toInt(&ok);
-            ok = ok && simulation.unplugAfter >= 0;
-        }
-        if (!ok) {
-            error = QStringLiteral("bad simulation option '%1' in --adapter").arg(field);
-            return std::nullopt;
-        }
-    }
-    return simulation;
-}
 
 std::optional<CommandLine> CommandLine::parse(const QStringList &arguments, QString &error)
 {
@@ -81,14 +38,10 @@ std::optional<CommandLine> CommandLine::parse(const QStringList &arguments, QStr
     options.engineering = parser.isSet(QStringLiteral("engineering"));
     options.busTraceFile = parser.value(QStringLiteral("bus-trace"));
     options.workFolder = parser.value(QStringLiteral("work-dir"));
-    const QString adapter = parser.value(QStringLiteral("adapter"));
-    if (adapter.startsWith(QLatin1String("sim"))) {
-        options.simulation = parseSimulation(adapter, error);
-        if (!options.simulation)
-            return std::nullopt;
-    } else {
-        options.devicePath = adapter;
-    }
+    const auto adapter = AdapterOption::parse(parser.value(QStringLiteral("adapter")), error);
+    if (!adapter)
+        return std::nullopt;
+    options.adapter = *adapter;
     return options;
 }
 

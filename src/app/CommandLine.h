@@ -1,5 +1,7 @@
 #pragma once
 
+#include "adapter/AdapterOption.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -8,17 +10,7 @@
 // did: the first free USB adapter, settings and files in their usual folders.
 struct CommandLine
 {
-    // What --adapter asked for.
-    struct Simulation
-    {
-        QString part = QStringLiteral("mz5101");
-        double failRate = 0.0;
-        quint32 seed = 1;
-        int unplugAfter = -1; // -1: never
-    };
-
-    std::optional<Simulation> simulation; // --adapter sim...
-    QString devicePath;                   // --adapter /dev/i2c-N
+    AdapterOption adapter;
     QString busTraceFile;
     QString workFolder;
     bool engineering = false;
@@ -29,5 +21,4 @@ struct CommandLine
     // nothing and says why in error.
     static std::optional<CommandLine> parse(const QStringList &arguments, QString &error);
     static QString helpText();
-    static std::optional<Simulation> parseSimulation(const QString &option, QString &error);
 };

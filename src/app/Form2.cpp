@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "adapter/ChipLink.h"
+#include "app/SnapshotCommands.h"
 #include "app/frmAbout.h"
 #include "automation/InputFileService.h"
 #include "automation/PeriodField.h"
@@ -57,6 +58,13 @@ void Form2::buildMenus()
 {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuSaveRegisters = mnuFile->addAction(QStringLiteral("Save Registers..."));
+    mnuSaveRegisters->setObjectName(QStringLiteral("mnuSaveRegisters"));
+    mnuRestoreRegisters = mnuFile->addAction(QStringLiteral("Restore Registers..."));
+    mnuRestoreRegisters->setObjectName(QStringLiteral("mnuRestoreRegisters"));
+    mnuCompareRegisters = mnuFile->addAction(QStringLiteral("Compare with Chip..."));
+    mnuCompareRegisters->setObjectName(QStringLiteral("mnuCompareRegisters"));
+    mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("Exit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
 
@@ -189,6 +197,11 @@ void Form2::connectMenus()
     };
     for (const auto &[action, command] : commands)
         connect(action, &QAction::triggered, this, [this, command = command] { m_testModeSwitch->run(command); });
+    m_snapshots = new SnapshotCommands(m_services.link, m_services.messages, m_services.files, m_services.clock, *this);
+    connect(m_snapshots, &SnapshotCommands::statusMessage, this, &Form2::showStatus);
+    connect(mnuSaveRegisters, &QAction::triggered, this, [this] { m_snapshots->save(m_selectedPart); });
+    connect(mnuRestoreRegisters, &QAction::triggered, this, [this] { m_snapshots->restore(m_selectedPart); });
+    connect(mnuCompareRegisters, &QAction::triggered, this, [this] { m_snapshots->compare(m_selectedPart); });
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuReadWriteI2C, &QAction::triggered, this, &Form2::showRegistersDialog);
     connect(mnuAbout, &QAction::triggered, this, &Form2::showAbout);

@@ -12,6 +12,7 @@
 class ChargeOptionPanel;
 class ChipLink;
 class Clock;
+class FileDialogService;
 class IdentificationPanel;
 class MessageService;
 class InputFileService;
@@ -22,6 +23,7 @@ class QLabel;
 class QMenu;
 class RefreshService;
 class RegisterLog;
+class SnapshotCommands;
 class TestModeScreen;
 class TestModeSwitch;
 class frmAbout;
@@ -33,6 +35,7 @@ struct Form2Services
 {
     ChipLink &link;
     MessageService &messages;
+    FileDialogService &files;
     Clock &clock;
     QString settingsFolder;
     QString workFolder;
@@ -98,6 +101,9 @@ private:
     QMenu *mnuOptions = nullptr;
     QMenu *mnuTestModes = nullptr;
     QMenu *mnuHelp = nullptr;
+    QAction *mnuSaveRegisters = nullptr;
+    QAction *mnuRestoreRegisters = nullptr;
+    QAction *mnuCompareRegisters = nullptr;
     QAction *mnuExit = nullptr;
     QAction *mnuReadWriteI2C = nullptr;
     QAction *mnuApplication = nullptr;
@@ -115,6 +121,7 @@ private:
     InputFileService *m_inputFile = nullptr;
     std::unique_ptr<TestModeScreen> m_testModeScreen;
     TestModeSwitch *m_testModeSwitch = nullptr;
+    SnapshotCommands *m_snapshots = nullptr;
     QPointer<frmRegisters> m_registers;
     QPointer<frmAbout> m_about;
 };

@@ -1,11 +1,12 @@
 #include "Version.h"
+#include "adapter/AdapterFactory.h"
 #include "adapter/BusTrace.h"
 #include "adapter/ChipLink.h"
-#include "app/AdapterFactory.h"
 #include "app/CommandLine.h"
 #include "app/Form2.h"
 #include "app/WorkFolder.h"
 #include "common/Clock.h"
+#include "common/FileDialogService.h"
 #include "common/MessageService.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
 
     QtMessageService messages;
+    QtFileDialogs files;
     // Adapter problems go to the terminal and, once the window exists, to its status bar.
     QPointer<Form2> window;
     const auto reportProblem = [&err, &window](const QString &text) {
@@ -54,9 +56,10 @@ int main(int argc, char *argv[])
             window->statusBar()->showMessage(text);
     };
     const QString settingsFile = QDir(WorkFolder::settingsFolder()).filePath(QStringLiteral("mz510xEV.ini"));
-    std::unique_ptr<AdapterControl> adapter = AdapterFactory::create(*options, {messages, settingsFile, reportProblem});
-    if (options->simulation)
-        out << "mz510x-evsw: running on the simulated board (" << options->simulation->part << ")\n";
+    std::unique_ptr<AdapterControl> adapter =
+        AdapterFactory::create(options->adapter, {messages, settingsFile, reportProblem});
+    if (options->adapter.simulation)
+        out << "mz510x-evsw: running on the simulated board (" << options->adapter.simulation->part << ")\n";
     std::unique_ptr<BusTrace> trace;
     if (!options->busTraceFile.isEmpty()) {
         trace = std::make_unique<BusTrace>(*adapter, options->busTraceFile);
@@ -73,7 +76,7 @@ int main(int argc, char *argv[])
     const QString workFolder =
         WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
-    Form2 form({link, messages, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
+    Form2 form({link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
     window = &form;
     form.load();
     form.show();

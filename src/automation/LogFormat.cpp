@@ -1,5 +1,7 @@
 #include "automation/LogFormat.h"
 
+#include "chip/RegisterValue.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -64,4 +66,9 @@ QString LogFormat::timeStamp(const QTime &time, const QLocale &locale)
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b"))); // no time zone
     return locale.toString(time, format.trimmed()).replace(QLatin1Char(','), QLatin1Char(' '));
+}
+
+QString LogFormat::field(const Chip::Register &reg, std::optional<quint16> word)
+{
+    return word ? RegisterValue::text(reg, *word) : QStringLiteral("N/A");
 }

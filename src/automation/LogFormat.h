@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chip/ChargerRegisters.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 // The register log file: its name and the header and sample lines.
 //
@@ -30,6 +33,9 @@ struct Sample
     QString inputCurrent;
 };
 QByteArray sampleLine(const Sample &sample);
+// A register's field of a sample: Charge Option in hex, the others in decimal,
+// "N/A" for a register that could not be read.
+QString field(const Chip::Register &reg, std::optional<quint16> word);
 
 // The time of day in the locale's long time format, without a time zone; a
 // comma (which would split the field) becomes a space.

@@ -4,7 +4,6 @@
 #include "automation/LogFormat.h"
 #include "automation/PeriodField.h"
 #include "chip/ChargerRegisters.h"
-#include "chip/Word.h"
 #include "common/BusyCursor.h"
 #include "common/Clock.h"
 #include "common/PeriodicTimer.h"
@@ -19,7 +18,6 @@
 namespace {
 const QString StartCaption = QStringLiteral("Start Log (Read)");
 const QString StopCaption = QStringLiteral("Stop Log (Read)");
-const QString NotAvailable = QStringLiteral("N/A");
 } // namespace
 
 RegisterLog::RegisterLog(ChargerPanels panels, ChipLink &link, Clock &clock, QString workFolder, QWidget *screen)
@@ -75,22 +73,28 @@ void RegisterLog::start()
     emit statusMessage(QStringLiteral("Logging to %1").arg(m_filePath));
 }
 
-QString RegisterLog::readChargeOption()
+std::optional<quint16> RegisterLog::readWord(const Chip::Register &reg)
 {
     quint16 word = 0;
-    if (m_link.readChargerWord(Chip::ChargeOption, word) != 0)
-        return NotAvailable;
-    m_panels.chargeOption.showLoggedWord(word);
-    return Word::hexOf(word);
+    return m_link.readChargerWord(reg.address, word) == 0 ? std::optional<quint16>(word) : std::nullopt;
+}
+
+QString RegisterLog::readChargeOption()
+{
+    const Chip::Register &reg = Chip::registerOf(Chip::RegisterId::ChargeOption);
+    const auto word = readWord(reg);
+    if (word)
+        m_panels.chargeOption.showLoggedWord(*word);
+    return LogFormat::field(reg, word);
 }
 
 QString RegisterLog::readValue(ValueRegisterPanel &panel)
 {
-    quint16 word = 0;
-    if (m_link.readChargerWord(panel.definition().chip().address, word) != 0)
-        return NotAvailable;
-    panel.showLoggedWord(word);
-    return QString::number(word);
+    const Chip::Register &reg = panel.definition().chip();
+    const auto word = readWord(reg);
+    if (word)
+        panel.showLoggedWord(*word);
+    return LogFormat::field(reg, word);
 }
 
 void RegisterLog::tick()

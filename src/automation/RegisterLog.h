@@ -1,10 +1,12 @@
 #pragma once
 
 #include "automation/TimedService.h"
+#include "chip/ChargerRegisters.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class Clock;
 class PeriodField;
@@ -33,6 +35,7 @@ private:
     // One sample.
     void tick() override;
     // The register's field of the sample line, shown in its panel when it was read.
+    std::optional<quint16> readWord(const Chip::Register &reg);
     QString readChargeOption();
     QString readValue(ValueRegisterPanel &panel);
     bool append(const QByteArray &line, QString &error) const;

@@ -37,6 +37,7 @@ struct Register
     RegisterId id;
     quint8 address;
     const char *name; // "Charge Current"
+    const char *key;  // "charge-current": its name on the command line and in a snapshot
     const char *unit; // "mA", "mV"; empty for a register shown in hex
     quint16 keptBits; // the bits the chip keeps on a write; 0: read-only
     bool hex;         // shown and entered as four hexadecimal digits
@@ -59,4 +60,12 @@ const std::array<Register, 6> &registers();
 const Register &registerOf(RegisterId id);
 // The register at an address, or nothing.
 const Register *registerAt(quint8 address);
+// The register by its key ("charge-current") or its address in hexadecimal
+// ("0x14"), or nothing.
+const Register *registerNamed(const QString &keyOrAddress);
+// Whether the chip takes writes to the register.
+inline bool isWritable(const Register &reg)
+{
+    return reg.keptBits != 0;
+}
 } // namespace Chip

@@ -1,5 +1,8 @@
 #include "chip/PartTable.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace {
 constexpr const char *A1 = "ACOK next time delay 0: 150ms; 1: 1.3s";
 constexpr const char *A2 = "ACPRES next time delay 0: 150ms; 1: 1.3s";
@@ -71,4 +74,20 @@ QString PartTable::chargeOptionStartTip(int bit)
         A1,
     };
     return QString::fromLatin1(tips[bit]);
+}
+
+std::optional<QString> PartTable::chargeOptionTip(const Part &part, int bit)
+{
+    const auto personal = std::find(PersonalBits.begin(), PersonalBits.end(), bit);
+    if (personal == PersonalBits.end())
+        return chargeOptionStartTip(bit);
+    const char *tip = part.chargeOptionTips[std::size_t(personal - PersonalBits.begin())];
+    return tip ? std::optional<QString>(QString::fromLatin1(tip)) : std::nullopt;
+}
+
+QString PartTable::bitName(const QString &toolTip)
+{
+    static const QRegularExpression values(QStringLiteral("\\s+[01]+\\s*:"));
+    const auto match = values.match(toolTip);
+    return (match.hasMatch() ? toolTip.left(match.capturedStart()) : toolTip).trimmed();
 }

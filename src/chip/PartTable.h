@@ -33,4 +33,10 @@ std::optional<int> indexOf(const QString &name);
 // The tool tip that a Charge Option bit shows before any part is chosen, the
 // one of the first part.
 QString chargeOptionStartTip(int bit);
+// The tool tip of a Charge Option bit for a part, or nothing for a bit that
+// the part does not use.
+std::optional<QString> chargeOptionTip(const Part &part, int bit);
+// The name of a bit in its tool tip, the text before the meaning of its
+// values: "Learn" in "Learn 0: Disable; 1: Enable".
+QString bitName(const QString &toolTip);
 } // namespace PartTable

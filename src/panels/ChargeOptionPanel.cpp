@@ -36,11 +36,10 @@ ChargeOptionPanel::ChargeOptionPanel(ChipLink &link, PanelState &state, MessageS
 
 void ChargeOptionPanel::applyPart(const PartTable::Part &part)
 {
-    for (std::size_t i = 0; i < PartTable::PersonalBits.size(); ++i) {
-        const int bit = PartTable::PersonalBits[i];
-        const char *tip = part.chargeOptionTips[i];
-        row().setBitToolTip(bit, QString::fromLatin1(tip ? tip : PartTable::NotInUse));
-        row().setActive(bit, tip != nullptr);
+    for (int bit = 0; bit < Word::BitCount; ++bit) {
+        const auto tip = PartTable::chargeOptionTip(part, bit);
+        row().setBitToolTip(bit, tip.value_or(QLatin1String(PartTable::NotInUse)));
+        row().setActive(bit, tip.has_value());
     }
 }
 

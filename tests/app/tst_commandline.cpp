@@ -48,13 +48,13 @@ void tst_CommandLine::parse()
     QCOMPARE(error.isEmpty(), valid);
     if (!valid)
         return;
-    QCOMPARE(options->simulation.has_value(), !part.isEmpty());
-    if (options->simulation) {
-        QCOMPARE(options->simulation->part, part);
-        QCOMPARE(options->simulation->failRate, failRate);
-        QCOMPARE(options->simulation->unplugAfter, unplugAfter);
+    QCOMPARE(options->adapter.simulation.has_value(), !part.isEmpty());
+    if (options->adapter.simulation) {
+        QCOMPARE(options->adapter.simulation->part, part);
+        QCOMPARE(options->adapter.simulation->failRate, failRate);
+        QCOMPARE(options->adapter.simulation->unplugAfter, unplugAfter);
     }
-    QCOMPARE(options->devicePath, devicePath);
+    QCOMPARE(options->adapter.devicePath, devicePath);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

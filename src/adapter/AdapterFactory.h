@@ -1,14 +1,14 @@
 #pragma once
 
 #include "adapter/AdapterControl.h"
+#include "adapter/AdapterOption.h"
 #include "adapter/LinuxI2cAdapter.h"
-#include "app/CommandLine.h"
 
 #include <memory>
 
 class MessageService;
 
-// Builds the adapter back-end that the command line asks for.
+// Builds the adapter back-end that --adapter asks for, for the window and the shell.
 namespace AdapterFactory {
 // What the real adapter needs from the program around it.
 struct Environment
@@ -19,8 +19,8 @@ struct Environment
     LinuxI2cAdapter::ProblemHandler reportProblem;
 };
 
-std::unique_ptr<AdapterControl> create(const CommandLine &options, const Environment &environment);
-std::unique_ptr<AdapterControl> createSimulation(const CommandLine::Simulation &simulation);
+std::unique_ptr<AdapterControl> create(const AdapterOption &option, const Environment &environment);
+std::unique_ptr<AdapterControl> createSimulation(const AdapterOption::Simulation &simulation);
 // --adapter /dev/i2c-N: a bus that is not a USB adapter is opened only when
 // the user agrees; asks once, naming the bus.
 LinuxI2cAdapter::Selection selectDevice(const QString &devicePath, const SysfsI2cBuses &buses,

@@ -1,4 +1,4 @@
-#include "app/AdapterFactory.h"
+#include "adapter/AdapterFactory.h"
 
 #include "Version.h"
 #include "adapter/KernelI2cSystemCalls.h"
@@ -7,7 +7,7 @@
 #include "common/IniFile.h"
 #include "common/MessageService.h"
 
-std::unique_ptr<AdapterControl> AdapterFactory::createSimulation(const CommandLine::Simulation &simulation)
+std::unique_ptr<AdapterControl> AdapterFactory::createSimulation(const AdapterOption::Simulation &simulation)
 {
     const auto index = PartTable::indexOf(simulation.part).value_or(0);
     const PartTable::Part &part = PartTable::parts()[index];
@@ -38,17 +38,17 @@ LinuxI2cAdapter::Selection AdapterFactory::selectDevice(const QString &devicePat
     return selection;
 }
 
-std::unique_ptr<AdapterControl> AdapterFactory::create(const CommandLine &options, const Environment &environment)
+std::unique_ptr<AdapterControl> AdapterFactory::create(const AdapterOption &option, const Environment &environment)
 {
-    if (options.simulation)
-        return createSimulation(*options.simulation);
+    if (option.simulation)
+        return createSimulation(*option.simulation);
     // Read with an empty default: the key is written only by the user.
     const QString testAddress =
         GetIniSetting(QStringLiteral("system"), I2cAddressMap::TestAddressKey, QString(), environment.settingsFilePath);
     SysfsI2cBuses buses;
     LinuxI2cAdapter::Selection selection;
-    if (!options.devicePath.isEmpty())
-        selection = selectDevice(options.devicePath, buses, environment.messages);
+    if (!option.devicePath.isEmpty())
+        selection = selectDevice(option.devicePath, buses, environment.messages);
     auto adapter =
         std::make_unique<LinuxI2cAdapter>(std::make_unique<KernelI2cSystemCalls>(), buses,
                                           I2cAddressMap(testAddress, environment.settingsFilePath), selection);

@@ -1,5 +1,5 @@
 // --adapter /dev/i2c-N: the question before a bus of the computer is opened.
-#include "app/AdapterFactory.h"
+#include "adapter/AdapterFactory.h"
 #include "support/RecordingMessages.h"
 #include "support/SysfsTree.h"
 

@@ -1,0 +1,62 @@
+#include "adapter/AdapterOption.h"
+
+#include "chip/PartTable.h"
+
+#include <QStringList>
+
+QString AdapterOption::description()
+{
+    return QStringLiteral("The adapter to use: sim[:PART][,fail=RATE][,seed=N][,unplug-after=N] for the simulated "
+                          "board, or a device such as /dev/i2c-3. Default: the first free USB adapter.");
+}
+
+std::optional<AdapterOption> AdapterOption::parse(const QString &value, QString &error)
+{
+    AdapterOption option;
+    if (value.startsWith(QLatin1String("sim"))) {
+        option.simulation = parseSimulation(value, error);
+        if (!option.simulation)
+            return std::nullopt;
+    } else {
+        option.devicePath = value;
+    }
+    return option;
+}
+
+std::optional<AdapterOption::Simulation> AdapterOption::parseSimulation(const QString &value, QString &error)
+{
+    QStringList fields = value.split(QLatin1Char(','));
+    const QString head = fields.takeFirst();
+    Simulation simulation;
+    if (head.startsWith(QLatin1String("sim:"))) {
+        const QString part = head.mid(4);
+        const auto index = PartTable::indexOf(part);
+        if (!index) {
+            error = QStringLiteral("unknown part '%1' in --adapter").arg(part);
+            return std::nullopt;
+        }
+        simulation.part = QLatin1String(PartTable::parts()[*index].name);
+    } else if (head != QLatin1String("sim")) {
+        error = QStringLiteral("--adapter takes sim[:PART][,...] or a device path, not '%1'").arg(value);
+        return std::nullopt;
+    }
+    for (const QString &field : std::as_const(fields)) {
+        const QString name = field.section(QLatin1Char('='), 0, 0);
+        const QString text = field.section(QLatin1Char('='), 1);
+        bool ok = false;
+        if (name == QLatin1String("fail")) {
+            simulation.failRate = text.toDouble(&ok);
+            ok = ok && simulation.failRate >= 0.0 && simulation.failRate <= 1.0;
+        } else if (name == QLatin1String("seed")) {
+            simulation.seed = text.toUInt(&ok);
+        } else if (name == QLatin1String("unplug-after")) {
+            simulation.unplugAfter = text.toInt(&ok);
+            ok = ok && simulation.unplugAfter >= 0;
+        }
+        if (!ok) {
+            error = QStringLiteral("bad simulation option '%1' in --adapter").arg(field);
+            return std::nullopt;
+        }
+    }
+    return simulation;
+}

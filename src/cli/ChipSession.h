@@ -1,0 +1,33 @@
+#pragma once
+
+#include "adapter/AdapterControl.h"
+#include "adapter/BusTrace.h"
+#include "adapter/ChipLink.h"
+
+#include <memory>
+#include <optional>
+
+class Console;
+struct Invocation;
+
+// The way to the chip for one command: the adapter that --adapter names (the
+// first free USB adapter by default), the bus trace in front of it, and the
+// chip link, opened. Closes the adapter when it goes.
+class ChipSession
+{
+public:
+    ~ChipSession();
+
+    // The open session, or nothing after telling the console why; exit is
+    // then the code to end with.
+    static std::unique_ptr<ChipSession> open(const Invocation &invocation, Console &console, int &exit);
+
+    ChipLink &link() { return *m_link; }
+
+private:
+    ChipSession() = default;
+
+    std::unique_ptr<AdapterControl> m_adapter;
+    std::unique_ptr<BusTrace> m_trace;
+    std::unique_ptr<ChipLink> m_link;
+};

@@ -1,0 +1,227 @@
+#include "cli/CommandDocs.h"
+
+#include "Version.h"
+
+#include <QStringList>
+
+using namespace CommandTable;
+
+namespace {
+constexpr int LineWidth = 79;
+
+const QString Summary = QStringLiteral("the mz510x battery charger from the shell");
+const QString Introduction =
+    QStringLiteral("mz510x reads, writes, logs and snapshots the registers of an mz510x charger on an evaluation "
+                   "board, through a USB I2C adapter or the simulated board, with the register names, units, "
+                   "kept bits and range warnings of the evaluation window. It only ever opens USB-attached "
+                   "adapters unless --adapter names another bus and you confirm it, and it writes nothing that "
+                   "the command does not name. Results go to standard output, each error is one line on "
+                   "standard error.");
+const QString ExitStatus = QStringLiteral("0 done; 1 the bus or the chip failed, a verify found a mismatch, diff "
+                                          "found a difference or an output file could not be written; 2 the "
+                                          "command line or a file it names was wrong (nothing was sent).");
+
+QString wrap(const QString &text, int indent)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > LineWidth) {
+            lines << QString(indent, QLatin1Char(' ')) + line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines << QString(indent, QLatin1Char(' ')) + line;
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString optionLabel(const Option &option)
+{
+    return QStringLiteral("--") + option.name +
+           (option.valueName.isEmpty() ? QString() : QLatin1Char(' ') + option.valueName);
+}
+
+QString optionsHelp(const QList<Option> &options)
+{
+    QString text;
+    for (const Option &option : options)
+        text += QStringLiteral("  ") + optionLabel(option) + QLatin1Char('\n') + wrap(option.description, 6);
+    return text;
+}
+
+// roff: backslashes doubled, dashes as minus signs, no line starting with a control character.
+QString roff(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\e")).replace(QLatin1Char('-'), QLatin1String("\\-"));
+    if (escaped.startsWith(QLatin1Char('.')) || escaped.startsWith(QLatin1Char('\'')))
+        escaped.prepend(QLatin1String("\\&"));
+    return escaped;
+}
+
+QString manOptions(const QList<Option> &options)
+{
+    QString text;
+    for (const Option &option : options) {
+        text += QStringLiteral(".TP\n.B \\-\\-%1%2\n%3\n")
+                    .arg(roff(option.name),
+                         option.valueName.isEmpty() ? QString() : QStringLiteral(" \\fI%1\\fR").arg(option.valueName),
+                         roff(option.description));
+    }
+    return text;
+}
+
+QString words(const QStringList &list)
+{
+    return list.join(QLatin1Char(' '));
+}
+
+QString valuesOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Part: return words(partNames());
+    case Kind::Format: return words(formats());
+    case Kind::Adapter: {
+        QStringList adapters{QStringLiteral("sim")};
+        for (const QString &part : partNames())
+            adapters << QStringLiteral("sim:") + part;
+        return words(adapters);
+    }
+    default: return QString();
+    }
+}
+} // namespace
+
+QString CommandDocs::programHelp()
+{
+    QString text = QStringLiteral("Usage: mz510x COMMAND [OPTIONS] [ARGUMENTS]\n\n") + wrap(Introduction, 0);
+    text += QStringLiteral("\nCommands:\n");
+    for (const Command &command : commands())
+        text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.summary);
+    text += QStringLiteral("\nOptions of every command:\n") + optionsHelp(commonOptions());
+    text += QStringLiteral("  --version\n      Show the version and exit.\n");
+    text += QStringLiteral("\nmz510x COMMAND --help shows the command's own arguments and options.\n\n");
+    text += QStringLiteral("Exit status:\n") + wrap(ExitStatus, 2);
+    return text;
+}
+
+QString CommandDocs::commandHelp(const Command &command)
+{
+    QString text =
+        QStringLiteral("Usage: mz510x %1 [OPTIONS]%2\n\n")
+            .arg(command.name, command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + command.arguments);
+    text +=
+        wrap(command.description, 0) + QStringLiteral("\nOptions:\n") + optionsHelp(command.options + commonOptions());
+    return text;
+}
+
+QString CommandDocs::manPage()
+{
+    QString text = QStringLiteral(".TH MZ510X 1 \"\" \"mz510x %1.%2.%3.%4\" \"User Commands\"\n")
+                       .arg(Version::Major)
+                       .arg(Version::Minor)
+                       .arg(Version::Build)
+                       .arg(Version::Revision);
+    text += QStringLiteral(".SH NAME\nmz510x \\- %1\n").arg(roff(Summary));
+    text += QStringLiteral(".SH SYNOPSIS\n");
+    for (const Command &command : commands()) {
+        text += QStringLiteral(".B mz510x %1\n[\\fIOPTIONS\\fR]%2\n.br\n")
+                    .arg(command.name,
+                         command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + roff(command.arguments));
+    }
+    text += QStringLiteral(".SH DESCRIPTION\n%1\n.SH COMMANDS\n").arg(roff(Introduction));
+    for (const Command &command : commands()) {
+        text += QStringLiteral(".SS %1 %2\n%3\n").arg(command.name, roff(command.arguments), roff(command.description));
+        text += manOptions(command.options);
+    }
+    text += QStringLiteral(".SH OPTIONS\nEvery command takes these options.\n") + manOptions(commonOptions());
+    text += QStringLiteral(".SH EXIT STATUS\n%1\n").arg(roff(ExitStatus));
+    text += QStringLiteral(".SH EXAMPLES\n.nf\nmz510x read \\-\\-adapter sim\nmz510x write \\-\\-adapter sim "
+                           "charge\\-current=2048 charge\\-option=F902 \\-\\-verify\nmz510x snapshot save board.txt\n"
+                           "mz510x snapshot diff board.txt\nmz510x log \\-\\-period 1 \\-\\-count 10 \\-\\-output "
+                           "log.txt\n.fi\n.SH SEE ALSO\n.BR mz510x\\-evsw (1)\n");
+    return text;
+}
+
+QString CommandDocs::bashCompletion()
+{
+    QStringList valueOptions;
+    QString valueCases;
+    const auto addValueCase = [&](const Option &option) {
+        if (option.valueName.isEmpty() || valueOptions.contains(QStringLiteral("--") + option.name))
+            return;
+        valueOptions << QStringLiteral("--") + option.name;
+        const QString reply =
+            option.kind == Kind::File ? QStringLiteral("compgen -f -- \"$cur\"")
+            : option.kind == Kind::Adapter
+                ? QStringLiteral("compgen -W \"%1\" -- \"$cur\"; compgen -G \"/dev/i2c-*\"").arg(valuesOf(option.kind))
+                : QStringLiteral("compgen -W \"%1\" -- \"$cur\"").arg(valuesOf(option.kind));
+        valueCases += QStringLiteral("        --%1) COMPREPLY=($(%2)); return ;;\n").arg(option.name, reply);
+    };
+    for (const Option &option : commonOptions())
+        addValueCase(option);
+    QString optionCases;
+    QString argumentCases;
+    for (const Command &command : commands()) {
+        for (const Option &option : command.options)
+            addValueCase(option);
+        QStringList names;
+        for (const Option &option : command.options + commonOptions())
+            names << QStringLiteral("--") + option.name;
+        optionCases += QStringLiteral("        %1) options=\"%2\" ;;\n").arg(command.name, words(names));
+        QString reply;
+        switch (command.argumentKind) {
+        case Kind::Register: reply = QStringLiteral("compgen -W \"%1\" -- \"$cur\"").arg(words(registerKeys())); break;
+        case Kind::Assignment:
+            reply = QStringLiteral("compgen -S = -W \"%1\" -- \"$cur\"").arg(words(registerKeys()));
+            break;
+        case Kind::Action:
+            reply = QStringLiteral("if [ \"$arguments\" -eq 0 ]; then compgen -W \"%1\" -- \"$cur\"; else compgen -f "
+                                   "-- \"$cur\"; fi")
+                        .arg(words(snapshotActions()));
+            break;
+        default: continue;
+        }
+        argumentCases += QStringLiteral("        %1) COMPREPLY=($(%2)) ;;\n").arg(command.name, reply);
+    }
+    QStringList commandNames;
+    for (const Command &command : commands())
+        commandNames << command.name;
+
+    return QStringLiteral("# bash completion for mz510x, made from its option table by mz510x --completion\n"
+                          "_mz510x()\n"
+                          "{\n"
+                          "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+                          "    local command=\"\" arguments=0 options=\"\" i word\n"
+                          "    case \"$prev\" in\n"
+                          "%1"
+                          "    esac\n"
+                          "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+                          "        word=\"${COMP_WORDS[i]}\"\n"
+                          "        case \"$word\" in\n"
+                          "            %2) ((i++)) ;;\n"
+                          "            -*) ;;\n"
+                          "            *) if [ -z \"$command\" ]; then command=\"$word\"; else ((arguments++)); fi ;;\n"
+                          "        esac\n"
+                          "    done\n"
+                          "    if [ -z \"$command\" ]; then\n"
+                          "        COMPREPLY=($(compgen -W \"%3 --help --version\" -- \"$cur\"))\n"
+                          "        return\n"
+                          "    fi\n"
+                          "    case \"$command\" in\n"
+                          "%4"
+                          "    esac\n"
+                          "    if [[ \"$cur\" == -* ]]; then\n"
+                          "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
+                          "        return\n"
+                          "    fi\n"
+                          "    case \"$command\" in\n"
+                          "%5"
+                          "    esac\n"
+                          "    [[ \"${COMPREPLY[0]-}\" == *= ]] && compopt -o nospace 2>/dev/null\n"
+                          "}\n"
+                          "complete -F _mz510x mz510x\n")
+        .arg(valueCases, valueOptions.join(QLatin1Char('|')), words(commandNames), optionCases, argumentCases);
+}

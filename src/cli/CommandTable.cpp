@@ -1,0 +1,133 @@
+#include "cli/CommandTable.h"
+
+#include "adapter/AdapterOption.h"
+#include "chip/ChargerRegisters.h"
+#include "chip/PartTable.h"
+
+#include <QStringList>
+#include <algorithm>
+
+using namespace CommandTable;
+
+const QList<Option> &CommandTable::commonOptions()
+{
+    static const QList<Option> options{
+        {QStringLiteral("adapter"), QStringLiteral("ADAPTER"), AdapterOption::description(), Kind::Adapter},
+        {QStringLiteral("part"), QStringLiteral("PART"),
+         QStringLiteral("The part on the board, which names the Charge Option bits: one of %1. Default: the "
+                        "simulated part, else mz5101.")
+             .arg(partNames().join(QStringLiteral(", "))),
+         Kind::Part},
+        {QStringLiteral("bus-trace"), QStringLiteral("FILE"),
+         QStringLiteral("Append one line per adapter operation to FILE."), Kind::File},
+        {QStringLiteral("help"), QString(), QStringLiteral("Show the help of the command and exit."), Kind::None},
+    };
+    return options;
+}
+
+const QList<Command> &CommandTable::commands()
+{
+    static const QList<Command> table{
+        {QStringLiteral("list"),
+         QString(),
+         QStringLiteral("List the USB I2C adapters and the buses left alone"),
+         QStringLiteral("Lists the USB I2C adapters that the window would offer, one a line: the bus, its name and "
+                        "its USB identity; then the buses of the computer that are left alone, and why. Exits with "
+                        "1 when there is no adapter to use."),
+         {},
+         Kind::None},
+        {QStringLiteral("read"),
+         QStringLiteral("[REGISTER...]"),
+         QStringLiteral("Read registers and explain them"),
+         QStringLiteral("Reads each register (default: the four charger registers and the two IDs) and shows its "
+                        "name, address, word, value in mA or mV, the bits that are set by name, the bits the chip "
+                        "does not keep and the range warning the window would show. A register is one of %1, or "
+                        "its address in hexadecimal (0x14). Sends no write.")
+             .arg(registerKeys().join(QStringLiteral(", "))),
+         {{QStringLiteral("format"), QStringLiteral("FORMAT"),
+           QStringLiteral("text (for people, the default), csv or json (for programs)."), Kind::Format}},
+         Kind::Register},
+        {QStringLiteral("write"),
+         QStringLiteral("REGISTER=VALUE..."),
+         QStringLiteral("Write registers"),
+         QStringLiteral("Writes each register in the order given: a decimal number of mA or mV from 0 to 65535 for "
+                        "charge-current, charge-voltage and input-current, one to four hexadecimal digits for "
+                        "charge-option (charge-option=F902), as the window's fields take them. Prints what it wrote "
+                        "and the range warnings. Nothing is written when any argument is wrong."),
+         {{QStringLiteral("verify"), QString(),
+           QStringLiteral("Read each register back and compare the bits the chip keeps; a mismatch exits with 1."),
+           Kind::None}},
+         Kind::Assignment},
+        {QStringLiteral("snapshot"),
+         QStringLiteral("save FILE | restore FILE | diff FILE [FILE2]"),
+         QStringLiteral("Save, restore or compare the registers in a file"),
+         QStringLiteral("save reads the six registers into FILE, a text file with the part and the time in its "
+                        "header and one register a line. restore writes the four charger registers of FILE in this "
+                        "order: input-current, charge-voltage, charge-current, charge-option; a malformed file is "
+                        "named with its line and nothing is written. diff compares FILE with the chip, or with FILE2, "
+                        "and names each register and bit that differs (the bits the chip keeps; all bits of an ID); "
+                        "it exits with 1 when they differ. save and diff send no write."),
+         {{QStringLiteral("verify"), QString(),
+           QStringLiteral("restore: read each register back and compare the bits the chip keeps."), Kind::None}},
+         Kind::Action},
+        {QStringLiteral("log"),
+         QString(),
+         QStringLiteral("Log the charger registers at a fixed period"),
+         QStringLiteral("Reads the four charger registers every period, the first time at once, and writes the "
+                        "window's log format: a header line, then one line per sample with the sample number, the "
+                        "time, the elapsed seconds and the four registers (N/A for one that could not be read). "
+                        "Ctrl+C ends it with every sample written."),
+         {{QStringLiteral("period"), QStringLiteral("SECONDS"),
+           QStringLiteral("Seconds between samples, more than 0 and at most 86400 (0.5 for half a second)."),
+           Kind::Number},
+          {QStringLiteral("count"), QStringLiteral("N"), QStringLiteral("Stop after N samples. Default: until Ctrl+C."),
+           Kind::Number},
+          {QStringLiteral("output"), QStringLiteral("FILE"),
+           QStringLiteral("Append the log to FILE instead of printing it."), Kind::File}},
+         Kind::None},
+    };
+    return table;
+}
+
+const Command *CommandTable::command(const QString &name)
+{
+    const auto &table = commands();
+    const auto found = std::find_if(table.begin(), table.end(), [&name](const Command &c) { return c.name == name; });
+    return found == table.end() ? nullptr : &*found;
+}
+
+bool CommandTable::takesValue(const QString &optionName)
+{
+    const auto matches = [&optionName](const Option &o) { return o.name == optionName && !o.valueName.isEmpty(); };
+    if (std::any_of(commonOptions().begin(), commonOptions().end(), matches))
+        return true;
+    return std::any_of(commands().begin(), commands().end(), [&matches](const Command &c) {
+        return std::any_of(c.options.begin(), c.options.end(), matches);
+    });
+}
+
+QStringList CommandTable::registerKeys()
+{
+    QStringList keys;
+    for (const Chip::Register &reg : Chip::registers())
+        keys << QLatin1String(reg.key);
+    return keys;
+}
+
+QStringList CommandTable::partNames()
+{
+    QStringList names;
+    for (const PartTable::Part &part : PartTable::parts())
+        names << QLatin1String(part.name);
+    return names;
+}
+
+QStringList CommandTable::formats()
+{
+    return {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")};
+}
+
+QStringList CommandTable::snapshotActions()
+{
+    return {QStringLiteral("save"), QStringLiteral("restore"), QStringLiteral("diff")};
+}

@@ -1,0 +1,50 @@
+#include "cli/Console.h"
+
+#include <QFile>
+#include <cstdio>
+#include <unistd.h>
+
+Console::Console()
+    : m_out(stdout)
+    , m_err(stderr)
+{
+}
+
+Console::Console(QIODevice &out, QIODevice &err)
+    : m_out(&out)
+    , m_err(&err)
+{
+}
+
+bool Console::flushResults()
+{
+    m_out.flush();
+    return m_out.status() == QTextStream::Ok;
+}
+
+void Console::error(const QString &text)
+{
+    m_out.flush();
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_err << "mz510x: " << line << '\n';
+    m_err.flush();
+}
+
+void Console::message(QWidget *, const QString &text, const QString &, Icon)
+{
+    error(text);
+}
+
+bool Console::confirm(QWidget *, const QString &text, const QString &)
+{
+    if (!isatty(STDIN_FILENO) || !isatty(STDERR_FILENO))
+        return false;
+    m_err << text << " [y/N] ";
+    m_err.flush();
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return false;
+    const QByteArray answer = in.readLine().trimmed().toLower();
+    return answer == "y" || answer == "yes";
+}

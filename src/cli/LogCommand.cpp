@@ -1,0 +1,133 @@
+#include "cli/LogCommand.h"
+
+#include "automation/LogFormat.h"
+#include "automation/RegisterTransfer.h"
+#include "cli/ChipSession.h"
+#include "cli/Console.h"
+#include "cli/Invocation.h"
+#include "cli/StopSignals.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+constexpr double MaximumPeriodSeconds = 86400;
+} // namespace
+
+LogCommand::LogCommand(const Invocation &invocation, Console &console, const StopSignals &stopSignals)
+    : m_invocation(invocation)
+    , m_console(console)
+    , m_stopSignals(stopSignals)
+{
+}
+
+LogCommand::~LogCommand() = default;
+
+int LogCommand::prepare()
+{
+    if (!m_invocation.arguments.isEmpty()) {
+        m_console.error(QStringLiteral("log takes no arguments, not '%1'").arg(m_invocation.arguments.first()));
+        return Exit::Usage;
+    }
+    const QString periodText = m_invocation.value(QStringLiteral("period"));
+    bool ok = false;
+    const double period = periodText.toDouble(&ok);
+    if (!ok || period <= 0 || period > MaximumPeriodSeconds || qRound(period * 1000) < 1) {
+        m_console.error(periodText.isEmpty()
+                            ? QStringLiteral("log needs --period SECONDS, for example --period 1")
+                            : QStringLiteral("--period takes seconds above 0 up to 86400, not '%1'").arg(periodText));
+        return Exit::Usage;
+    }
+    m_periodMs = qRound(period * 1000);
+    if (m_invocation.values.contains(QStringLiteral("count"))) {
+        m_count = m_invocation.value(QStringLiteral("count")).toLongLong(&ok);
+        if (!ok || m_count < 1) {
+            m_console.error(QStringLiteral("--count takes a whole number of samples from 1, not '%1'")
+                                .arg(m_invocation.value(QStringLiteral("count"))));
+            return Exit::Usage;
+        }
+    }
+    const QString path = m_invocation.value(QStringLiteral("output"));
+    if (path.isEmpty()) {
+        ok = m_output.open(stdout, QIODevice::WriteOnly);
+    } else {
+        m_output.setFileName(path);
+        // A device or a pipe cannot be appended to, only written.
+        const QFileInfo info(path);
+        ok = m_output.open(!info.exists() || info.isFile() ? QIODevice::WriteOnly | QIODevice::Append
+                                                           : QIODevice::WriteOnly);
+    }
+    if (!ok) {
+        m_console.error(QStringLiteral("cannot write the log to %1: %2; name a file in a folder you can write to")
+                            .arg(path, m_output.errorString()));
+        return Exit::Usage;
+    }
+    return Exit::Done;
+}
+
+bool LogCommand::sample(RegisterTransfer &transfer)
+{
+    LogFormat::Sample line;
+    QString *fields[] = {&line.chargeOption, &line.chargeCurrent, &line.chargeVoltage, &line.inputCurrent};
+    const Chip::RegisterId ids[] = {Chip::RegisterId::ChargeOption, Chip::RegisterId::ChargeCurrent,
+                                    Chip::RegisterId::ChargeVoltage, Chip::RegisterId::InputCurrent};
+    ++m_samples;
+    for (int i = 0; i < 4; ++i) {
+        const Chip::Register &reg = Chip::registerOf(ids[i]);
+        const auto word = transfer.read(reg);
+        if (!word) {
+            m_failed = true;
+            m_console.error(QStringLiteral("sample %1: %2; logged as N/A").arg(m_samples).arg(transfer.error()));
+        }
+        *fields[i] = LogFormat::field(reg, word);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_samples == 1)
+        m_start = now;
+    line.number = qint32(m_samples);
+    line.stamp = LogFormat::timeStamp(now.time());
+    // Whole clock seconds, as the window counts them.
+    line.elapsedSeconds = now.toSecsSinceEpoch() - m_start.toSecsSinceEpoch();
+    const QByteArray bytes = LogFormat::sampleLine(line);
+    if (m_output.write(bytes) != bytes.size() || !m_output.flush()) {
+        m_failed = true;
+        m_console.error(
+            QStringLiteral("sample %1 not written: %2; logging goes on").arg(m_samples).arg(m_output.errorString()));
+    }
+    return m_count < 0 || m_samples < m_count;
+}
+
+int LogCommand::run()
+{
+    if (const int exit = prepare())
+        return exit;
+    int exit = Exit::Done;
+    auto session = ChipSession::open(m_invocation, m_console, exit);
+    if (!session)
+        return exit;
+    const QByteArray header = LogFormat::headerLine();
+    if (m_output.write(header) != header.size() || !m_output.flush()) {
+        m_console.error(QStringLiteral("cannot write the log: %1").arg(m_output.errorString()));
+        return Exit::Failed;
+    }
+
+    RegisterTransfer transfer(session->link());
+    QSocketNotifier stop(m_stopSignals.fd(), QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, QCoreApplication::instance(), &QCoreApplication::quit);
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(m_periodMs);
+    QObject::connect(&timer, &QTimer::timeout, QCoreApplication::instance(), [this, &transfer] {
+        if (!sample(transfer))
+            QCoreApplication::quit();
+    });
+    if (sample(transfer)) {
+        timer.start();
+        QCoreApplication::exec();
+    }
+    m_output.close();
+    return m_failed ? Exit::Failed : Exit::Done;
+}

@@ -1,0 +1,167 @@
+// File > Save Registers..., Restore Registers... and Compare with Chip... on
+// the simulated board: the file, what crossed the bus and what the user is told.
+#include "support/AppFixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+const QByteArray Snapshot = "# mz510x register snapshot\n"
+                            "# part: mz5101\n"
+                            "# time: 2026-12-13T09:30:00+01:00\n"
+                            "charge-option=F912\n"
+                            "charge-current=2048\n"
+                            "charge-voltage=16800\n"
+                            "input-current=4096\n"
+                            "manufacturer-id=005A\n"
+                            "device-id=000B\n";
+
+QStringList writes(const AppFixture &app)
+{
+    return app.trace().filter("SMB_WRITE_WORD");
+}
+
+void choose(AppFixture &app, const char *action, const QString &answer)
+{
+    app.files.answer = answer;
+    app.board.clearJournal();
+    app.find<QAction>(action)->trigger();
+}
+
+QString writeFile(const AppFixture &app, const QByteArray &content)
+{
+    const QString path = app.workFolder.filePath("board.txt");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+}
+} // namespace
+
+class tst_Snapshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveReadsTheSixRegistersIntoTheFile();
+    void restoreWritesInItsOrder();
+    void malformedFileNamesTheLineAndWritesNothing_data();
+    void malformedFileNamesTheLineAndWritesNothing();
+    void compareNamesTheBitsThatDiffer();
+    void cancelledDialogTouchesNothing_data();
+    void cancelledDialogTouchesNothing();
+};
+
+void tst_Snapshots::saveReadsTheSixRegistersIntoTheFile()
+{
+    AppFixture app;
+    Form2 &form = app.start();
+    app.clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 30), Qt::OffsetFromUTC, 3600));
+    app.board.chip().setRegister(0x14, 0x0800);
+    form.setSelectedPart(6);
+    const QString path = app.workFolder.filePath("saved.txt");
+    choose(app, "mnuSaveRegisters", path);
+
+    QCOMPARE(app.files.captions, QStringList{"Save Registers"});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray(Snapshot).replace("mz5101", "mz5093").replace("F912", "F902").replace("=16800", "=0"));
+    QVERIFY(writes(app).isEmpty());
+    QCOMPARE(form.statusBar()->currentMessage(), "Registers saved to " + path);
+    QVERIFY(app.messages.shown.isEmpty());
+}
+
+void tst_Snapshots::restoreWritesInItsOrder()
+{
+    AppFixture app;
+    Form2 &form = app.start();
+    choose(app, "mnuRestoreRegisters", writeFile(app, Snapshot));
+
+    QCOMPARE(writes(app), (QStringList{"SMB_WRITE_WORD addr=18 reg=0x3F data=1000 status=0",
+                                       "SMB_WRITE_WORD addr=18 reg=0x15 data=41A0 status=0",
+                                       "SMB_WRITE_WORD addr=18 reg=0x14 data=0800 status=0",
+                                       "SMB_WRITE_WORD addr=18 reg=0x12 data=F912 status=0"}));
+    QCOMPARE(app.board.chip().registerValue(0x15), 16800 & 0x7FF0);
+    QVERIFY(form.statusBar()->currentMessage().startsWith(
+        "Restored Input Current, Charge Voltage, Charge Current, Charge Option from "));
+    QVERIFY(app.messages.shown.isEmpty());
+}
+
+void tst_Snapshots::malformedFileNamesTheLineAndWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("complaint");
+
+    QTest::newRow("bad value") << QByteArray(Snapshot).replace("=16800", "=16,800")
+                               << "board.txt: line 6: charge-voltage takes a whole number of mV from 0 to 65535, not "
+                                  "'16,800'.";
+    QTest::newRow("truncated") << Snapshot.left(Snapshot.indexOf("charge-voltage"))
+                               << "board.txt: line 6: the snapshot ends without charge-voltage.";
+    QTest::newRow("empty") << QByteArray() << "board.txt: line 1: not an mz510x register snapshot";
+}
+
+void tst_Snapshots::malformedFileNamesTheLineAndWritesNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, complaint);
+    AppFixture app;
+    app.start();
+    choose(app, "mnuRestoreRegisters", writeFile(app, content));
+
+    QVERIFY(app.transactions().isEmpty());
+    QCOMPARE(app.messages.shown.size(), 1);
+    QVERIFY2(app.messages.shown.first().text.startsWith("Nothing was written: "),
+             qPrintable(app.messages.shown.first().text));
+    QVERIFY2(app.messages.shown.first().text.contains(complaint), qPrintable(app.messages.shown.first().text));
+    QCOMPARE(app.messages.shown.first().icon, MessageService::Icon::Critical);
+}
+
+void tst_Snapshots::compareNamesTheBitsThatDiffer()
+{
+    AppFixture app;
+    Form2 &form = app.start();
+    form.setSelectedPart(1); // mz5102 calls Charge Option bit 4 "not in use" and bit 1 "AC adapter present"
+    app.board.chip().setRegister(0x12, 0xF912);
+    app.board.chip().setRegister(0x14, 0x0800);
+    app.board.chip().setRegister(0x15, 0x41A0);
+    const QString path = writeFile(app, QByteArray(Snapshot).replace("F912", "F900"));
+    choose(app, "mnuCompareRegisters", path);
+
+    QVERIFY(writes(app).isEmpty());
+    QCOMPARE(app.messages.shown.size(), 1);
+    QCOMPARE(app.messages.shown.first().text,
+             "The chip differs from " + path +
+                 ":\n\nCharge Option (0x12): 0xF900 in the file, 0xF912 in the chip; bits 4 not in use, 1 AC adapter "
+                 "present");
+
+    app.messages.shown.clear();
+    app.board.chip().setRegister(0x12, 0xF900);
+    choose(app, "mnuCompareRegisters", path);
+    QCOMPARE(app.messages.shown.size(), 1);
+    QCOMPARE(app.messages.shown.first().text, "The chip holds the registers of " + path + ".");
+}
+
+void tst_Snapshots::cancelledDialogTouchesNothing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("save") << "mnuSaveRegisters";
+    QTest::newRow("restore") << "mnuRestoreRegisters";
+    QTest::newRow("compare") << "mnuCompareRegisters";
+}
+
+void tst_Snapshots::cancelledDialogTouchesNothing()
+{
+    QFETCH(QString, action);
+    AppFixture app;
+    app.start();
+    choose(app, qPrintable(action), QString());
+    QCOMPARE(app.files.captions.size(), 1);
+    QVERIFY(app.transactions().isEmpty());
+    QVERIFY(app.messages.shown.isEmpty());
+}
+
+QTEST_MAIN(tst_Snapshots)
+#include "tst_snapshots.moc"

@@ -1,0 +1,410 @@
+// mz510x run as the shell runs it, on the simulated board: what it prints on
+// each stream, how it exits, and what crossed the bus (its --bus-trace).
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+namespace {
+const QByteArray Snapshot = "# mz510x register snapshot\n"
+                            "# part: mz5101\n"
+                            "# time: 2026-12-13T09:30:00+01:00\n"
+                            "charge-option=F902\n"
+                            "charge-current=2048\n"
+                            "charge-voltage=16800\n"
+                            "input-current=4096\n"
+                            "manufacturer-id=005A\n"
+                            "device-id=000B\n";
+
+// The chip as a fresh simulated board holds it.
+const QByteArray FreshBoard = QByteArray(Snapshot).replace("2048", "0").replace("16800", "0");
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QStringList trace; // the trace lines without their times
+};
+
+Run run(const QTemporaryDir &dir, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(MZ510X_PROGRAM), arguments);
+    Run result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    QFile trace(dir.filePath("trace.txt"));
+    if (trace.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : trace.readAll().split('\n')) {
+            if (!line.isEmpty())
+                result.trace << QString::fromUtf8(line).section(QLatin1Char(' '), 1);
+        }
+    }
+    return result;
+}
+
+QStringList writesIn(const QStringList &trace)
+{
+    QStringList writes;
+    for (const QString &line : trace) {
+        if (line.startsWith("SMB_WRITE_WORD") || line.startsWith("I2C_WRITE"))
+            writes << line.section(' ', 2, 3);
+    }
+    return writes;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+} // namespace
+
+class tst_Cli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void savedSnapshotRestoresOntoAnotherBoard();
+    void logEndsOnCtrlCWithEverySampleWritten();
+    void completion_data();
+    void completion();
+};
+
+void tst_Cli::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // {dir} is the run's folder; every run traces the bus
+    QTest::addColumn<QByteArray>("input");      // written to {dir}/in.txt when not empty
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");        // a pattern that stdout matches, empty: nothing on stdout
+    QTest::addColumn<QString>("err");        // a pattern that the one line on stderr matches, empty: nothing
+    QTest::addColumn<QStringList>("writes"); // the writes on the bus, in order
+
+    const QStringList none;
+    const QByteArray noInput;
+    // Reading
+    QTest::newRow("read: all six, explained")
+        << QStringList{"read"} << noInput << 0
+        << R"(^Charge Option \(charge-option, 0x12\): 0xF902\n  set bits: 15 ACOK next time delay, 14 Watchdog timer, )"
+           R"(13 Watchdog timer, 12 BAT depletion, 11 BAT depletion, 8 IFAULT_HI, 1 ACOC\n  not kept by the chip: 2\n)"
+           R"(Charge Current \(charge-current, 0x14\): 0x0000 = 0 mA\n.*  warning: Set to  128 mA Minimum\n.*)"
+           R"(Device ID \(device-id, 0xFF\): 0x000B\n  set bits: 3, 1, 0\n  read-only\n$)"
+        << "" << none;
+    QTest::newRow("read: csv for a clean file")
+        << QStringList{"read", "--format", "csv", "charge-current", "0x3f"} << noInput << 0
+        << "^register,address,word,value,unit,set_bits,not_kept,warning\n"
+           "charge-current,0x14,0x0000,0,mA,,0xE03F,Set to  128 mA Minimum\n"
+           "input-current,0x3F,0x1000,4096,mA,12 \\(4096 mA\\),0xE07F,\n$"
+        << "" << none;
+    QTest::newRow("read: json, the simulated part's ID")
+        << QStringList{"read", "--adapter", "sim:mz5093", "--format=json", "device-id"} << noInput << 0
+        << R"(^\[\n    \{\n.*"register": "device-id",.*"word": "001D"\n    \}\n\]\n$)"
+        << "" << none;
+    QTest::newRow("read: Charge Option names follow --part")
+        << QStringList{"read", "charge-option", "--part", "mz5102"} << noInput << 0
+        << "set bits: 15 ACPRES deglitch time, .* 1 AC adapter present\n"
+        << "" << none;
+    QTest::newRow("read: unknown register")
+        << QStringList{"read", "charge"} << noInput << 2 << ""
+        << "^mz510x: unknown register 'charge'; use one of charge-option, .*" << none;
+    QTest::newRow("read: no test-mode register") << QStringList{"read", "0x01"} << noInput << 2 << ""
+                                                 << "unknown register '0x01'" << none;
+    QTest::newRow("read: every attempt fails")
+        << QStringList{"read", "--adapter", "sim,fail=1"} << noInput << 1 << ""
+        << "^mz510x: reading Charge Option \\(0x12\\) failed after 4 attempts: no acknowledge; check the adapter"
+        << none;
+    QTest::newRow("read: unplugged halfway prints nothing")
+        << QStringList{"read", "--adapter", "sim,unplug-after=3"} << noInput << 1 << ""
+        << "reading Input Current \\(0x3F\\) failed after 4 attempts: adapter unplugged" << none;
+    QTest::newRow("read: bad format") << QStringList{"read", "--format", "xml"} << noInput << 2 << ""
+                                      << "unknown format 'xml'" << none;
+
+    // Writing
+    QTest::newRow("write: decimal and hex, verified")
+        << QStringList{"write", "charge-current=2048", "charge-option=f9", "--verify"} << noInput << 0
+        << "^charge-current \\(0x14\\) = 2048 mA written\ncharge-option \\(0x12\\) = 0x00F9 written\n$"
+        << "" << QStringList{"reg=0x14 data=0800", "reg=0x12 data=00F9"};
+    QTest::newRow("write: out of range is written, with the window's warning")
+        << QStringList{"write", "charge-voltage=20000"} << noInput << 0
+        << "^charge-voltage \\(0x15\\) = 20000 mV written\ncharge-voltage: warning: Set to 19.200 V Maxmum\n$"
+        << "" << QStringList{"reg=0x15 data=4E20"};
+    QTest::newRow("write: above 65535")
+        << QStringList{"write", "input-current=2048", "charge-current=65536"} << noInput << 2 << ""
+        << "charge-current takes a whole number of mA from 0 to 65535, not '65536'; nothing was written" << none;
+    QTest::newRow("write: a sign is refused as the field refuses it")
+        << QStringList{"write", "charge-current=-1"} << noInput << 2 << ""
+        << "not '-1'" << none;
+    QTest::newRow("write: hex with 0x") << QStringList{"write", "charge-option=0xF902"} << noInput << 2 << ""
+                                        << "charge-option takes one to four hexadecimal digits without 0x" << none;
+    QTest::newRow("write: five hex digits") << QStringList{"write", "charge-option=1F902"} << noInput << 2 << ""
+                                            << "not '1F902'" << none;
+    QTest::newRow("write: empty value") << QStringList{"write", "charge-current="} << noInput << 2 << ""
+                                        << "not ''" << none;
+    QTest::newRow("write: an ID") << QStringList{"write", "device-id=000B"} << noInput << 2 << ""
+                                  << "device-id is read-only; nothing was written" << none;
+    QTest::newRow("write: no value") << QStringList{"write", "charge-current"} << noInput << 2 << ""
+                                     << "'charge-current' is not REGISTER=VALUE" << none;
+    QTest::newRow("write: nothing to write") << QStringList{"write"} << noInput << 2 << ""
+                                             << "write needs REGISTER=VALUE" << none;
+    QTest::newRow("write: the bus fails after the first")
+        << QStringList{"write", "--adapter", "sim,unplug-after=1", "charge-current=2048", "charge-voltage=16800"}
+        << noInput << 1 << "^charge-current \\(0x14\\) = 2048 mA written\n$"
+        << "writing Charge Voltage \\(0x15\\) failed after 4 attempts: adapter unplugged"
+        << QStringList{"reg=0x14 data=0800", "reg=0x15 data=41A0", "reg=0x15 data=41A0", "reg=0x15 data=41A0",
+                       "reg=0x15 data=41A0"};
+
+    QTest::newRow("write: written, but the read-back fails")
+        << QStringList{"write", "--adapter", "sim,unplug-after=1", "--verify", "charge-current=2048"} << noInput << 1
+        << "^charge-current \\(0x14\\) = 2048 mA written\n$"
+        << "reading Charge Current \\(0x14\\) failed after 4 attempts: adapter unplugged"
+        << QStringList{"reg=0x14 data=0800"};
+
+    // Snapshots
+    QTest::newRow("snapshot save sends no write")
+        << QStringList{"snapshot", "save", "{dir}/board.txt"} << noInput << 0 << "^6 registers saved to .*board.txt\n$"
+        << "" << none;
+    QTest::newRow("snapshot save to a missing folder")
+        << QStringList{"snapshot", "save", "{dir}/no/board.txt"} << noInput << 1 << ""
+        << "cannot write .*no/board.txt" << none;
+    QTest::newRow("snapshot save to a full disk")
+        << QStringList{"snapshot", "save", "/dev/full"} << noInput << 1 << ""
+        << "^mz510x: cannot write /dev/full: No space left on device\n$" << none;
+    QTest::newRow("snapshot restore writes in its order")
+        << QStringList{"snapshot", "restore", "--verify", "{dir}/in.txt"} << Snapshot << 0
+        << "^input-current \\(0x3F\\) = 4096 mA written\ncharge-voltage \\(0x15\\) = 16800 mV written\n"
+           "charge-current \\(0x14\\) = 2048 mA written\ncharge-option \\(0x12\\) = 0xF902 written\n$"
+        << "" << QStringList{"reg=0x3F data=1000", "reg=0x15 data=41A0", "reg=0x14 data=0800", "reg=0x12 data=F902"};
+    QTest::newRow("snapshot restore: a malformed line")
+        << QStringList{"snapshot", "restore", "{dir}/in.txt"} << QByteArray(Snapshot).replace("=2048", "=2O48") << 2
+        << ""
+        << "in.txt: line 5: charge-current takes a whole number .* nothing was written$" << none;
+    QTest::newRow("snapshot restore: truncated")
+        << QStringList{"snapshot", "restore", "{dir}/in.txt"} << Snapshot.left(Snapshot.indexOf("input")) << 2 << ""
+        << "in.txt: line 7: the snapshot ends without input-current; nothing was written$" << none;
+    QTest::newRow("snapshot restore: a register twice")
+        << QStringList{"snapshot", "restore", "{dir}/in.txt"} << Snapshot + "charge-current=1\n"
+        << 2 << ""
+        << "line 10: charge-current is given twice" << none;
+    QTest::newRow("snapshot restore: not a snapshot")
+        << QStringList{"snapshot", "restore", "{dir}/in.txt"} << QByteArray("F902,2048,16800,4096\n") << 2 << ""
+        << "line 1: not an mz510x register snapshot" << none;
+    QTest::newRow("snapshot restore: binary")
+        << QStringList{"snapshot", "restore", "{dir}/in.txt"} << QByteArray("# mz510x\xff\xfe\0\x01", 12) << 2 << ""
+        << "in.txt: not a text file" << none;
+    QTest::newRow("snapshot restore: unknown part") << QStringList{"snapshot", "restore", "{dir}/in.txt"}
+                                                    << QByteArray(Snapshot).replace("mz5101", "mz9999") << 2 << ""
+                                                    << "line 2: unknown part 'mz9999'" << none;
+    QTest::newRow("snapshot restore: huge")
+        << QStringList{"snapshot", "restore", "{dir}/in.txt"} << Snapshot + QByteArray(100000, '#') << 2 << ""
+        << "too large for a register snapshot" << none;
+    QTest::newRow("snapshot restore: missing file")
+        << QStringList{"snapshot", "restore", "{dir}/missing.txt"} << noInput << 2 << ""
+        << "cannot read .*missing.txt: No such file or directory; nothing was written" << none;
+    QTest::newRow("snapshot diff with the chip, the same")
+        << QStringList{"snapshot", "diff", "{dir}/in.txt"} << FreshBoard << 0
+        << "in.txt and the chip hold the same registers\n$"
+        << "" << none;
+    QTest::newRow("snapshot diff with the chip, by name")
+        << QStringList{"snapshot", "diff", "{dir}/in.txt"} << Snapshot << 1
+        << "^Charge Current \\(0x14\\): 2048 mA in .*in.txt, 0 mA in the chip; bits 11 \\(2048 mA\\)\n"
+           "Charge Voltage \\(0x15\\): 16800 mV in .*in.txt, 0 mV in the chip; bits 14 \\(16384 mV\\), 8 \\(256 mV\\), "
+           "7 \\(128 mV\\), 5 \\(32 mV\\)\n$"
+        << "" << none;
+    QTest::newRow("snapshot diff of a file with itself, no bus")
+        << QStringList{"snapshot", "diff", "{dir}/in.txt", "{dir}/in.txt"} << Snapshot << 0 << "hold the same registers"
+        << "" << none;
+    QTest::newRow("snapshot: no action") << QStringList{"snapshot", "{dir}/in.txt"} << Snapshot << 2 << ""
+                                         << "snapshot takes save FILE, restore FILE or diff FILE \\[FILE2\\]" << none;
+    QTest::newRow("snapshot: --verify on diff")
+        << QStringList{"snapshot", "diff", "--verify", "{dir}/in.txt"} << Snapshot << 2 << ""
+        << "--verify goes with snapshot restore only" << none;
+
+    // Adapters and the rest of the command line
+    QTest::newRow("list: the simulated board") << QStringList{"list", "--adapter", "sim:mz5094"} << noInput << 0
+                                               << "^sim\tuse\tSIM mz5094 evaluation board\tsimulated board\n$"
+                                               << "" << none;
+    QTest::newRow("list: none") << QStringList{"list", "--adapter", "sim,unplug-after=0"} << noInput << 1 << ""
+                                << "no USB I2C adapter found; plug one in" << none;
+    QTest::newRow("no adapter to open") << QStringList{"read", "--adapter", "sim,unplug-after=0"} << noInput << 1 << ""
+                                        << "no USB I2C adapter could be opened" << none;
+    QTest::newRow("command help") << QStringList{"write", "--help"} << noInput << 0
+                                  << "^Usage: mz510x write \\[OPTIONS\\] REGISTER=VALUE...\n.*  --verify\n"
+                                  << "" << none;
+    QTest::newRow("no command") << QStringList{} << noInput << 2 << ""
+                                << "no command given; see mz510x --help" << none;
+    QTest::newRow("unknown command") << QStringList{"raed"} << noInput << 2 << ""
+                                     << "unknown command 'raed'" << none;
+    QTest::newRow("unknown option") << QStringList{"read", "--verify"} << noInput << 2 << ""
+                                    << "^mz510x: unknown option 'verify'; see mz510x read --help$" << none;
+    QTest::newRow("unknown part") << QStringList{"read", "--part", "mz9"} << noInput << 2 << ""
+                                  << "unknown part 'mz9'" << none;
+    QTest::newRow("bad simulation") << QStringList{"read", "--adapter", "sim,fail=2"} << noInput << 2 << ""
+                                    << "bad simulation option 'fail=2'" << none;
+    QTest::newRow("log: two samples")
+        << QStringList{"log", "--period", "0.05", "--count", "2"} << noInput << 0
+        << "^Sample, .*InputCurrent\\(0x3FH\\)\\(mA\\)\r\n 1 , .* F902, .*4096\r\n 2 , .*4096\r\n$"
+        << "" << none;
+    QTest::newRow("log: a failing bus is logged as N/A")
+        << QStringList{"log", "--adapter", "sim,unplug-after=2", "--period", "0.05", "--count", "1"} << noInput << 1
+        << "\r\n 1 , .* F902, .* 0, .* N/A, .* N/A\r\n$"
+        << "^mz510x: sample 1: reading Charge Voltage .*logged as N/A\n"
+        << none;
+    QTest::newRow("log: to a full disk") << QStringList{"log", "--period", "0.05",     "--count",
+                                                        "1",   "--output", "/dev/full"}
+                                         << noInput << 1 << ""
+                                         << "^mz510x: cannot write the log: No space left on device\n$" << none;
+    QTest::newRow("log: no period") << QStringList{"log"} << noInput << 2 << ""
+                                    << "log needs --period SECONDS" << none;
+    QTest::newRow("log: period 0") << QStringList{"log", "--period", "0"} << noInput << 2 << ""
+                                   << "--period takes seconds above 0 up to 86400, not '0'" << none;
+    QTest::newRow("log: count 0") << QStringList{"log", "--period", "1", "--count", "0"} << noInput << 2 << ""
+                                  << "--count takes a whole number of samples from 1, not '0'" << none;
+    QTest::newRow("bus trace to a missing folder")
+        << QStringList{"read", "--bus-trace", "{dir}/no/trace.txt"} << noInput << 2 << ""
+        << "cannot write the bus trace .*no/trace.txt" << none;
+}
+
+void tst_Cli::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QStringList, writes);
+
+    QTemporaryDir dir;
+    if (!input.isEmpty())
+        writeFile(dir.filePath("in.txt"), input);
+    arguments.replaceInStrings("{dir}", dir.path());
+    if (!arguments.join(' ').contains("--adapter"))
+        arguments << "--adapter"
+                  << "sim";
+    if (!arguments.contains("--bus-trace"))
+        arguments << "--bus-trace" << dir.filePath("trace.txt");
+
+    const Run result = run(dir, arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    const auto matches = [](const QString &text, const QString &pattern) {
+        return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(text).hasMatch();
+    };
+    if (out.isEmpty())
+        QCOMPARE(result.out, QString());
+    else
+        QVERIFY2(matches(result.out, out), qPrintable(result.out));
+    if (err.isEmpty()) {
+        QCOMPARE(result.err, QString());
+    } else {
+        QVERIFY2(matches(result.err, err), qPrintable(result.err));
+        QVERIFY2(result.err.startsWith("mz510x: ") && result.err.endsWith('\n'), qPrintable(result.err));
+        if (!result.err.contains("sample"))
+            QCOMPARE(result.err.count('\n'), 1);
+    }
+    QCOMPARE(writesIn(result.trace), writes);
+    // Bad input never reaches the bus at all.
+    if (exitCode == 2)
+        QVERIFY2(result.trace.isEmpty(), qPrintable(result.trace.join('\n')));
+}
+
+void tst_Cli::savedSnapshotRestoresOntoAnotherBoard()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("board.txt");
+    const Run saved = run(dir, {"snapshot", "save", file, "--adapter", "sim:mz5093"});
+    QCOMPARE(saved.exitCode, 0);
+    QFile text(file);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(text.readAll()).split('\n');
+    QCOMPARE(lines.mid(0, 2), (QStringList{"# mz510x register snapshot", "# part: mz5093"}));
+    QVERIFY2(QDateTime::fromString(lines[2].mid(8), Qt::ISODate).isValid(), qPrintable(lines[2]));
+    QCOMPARE(lines.mid(3), (QStringList{"charge-option=F902", "charge-current=0", "charge-voltage=0",
+                                        "input-current=4096", "manufacturer-id=005A", "device-id=001D", ""}));
+
+    // Another part's board differs in its device ID, named as such.
+    const Run diff = run(dir, {"snapshot", "diff", file, "--adapter", "sim:mz5101"});
+    QCOMPARE(diff.exitCode, 1);
+    QVERIFY2(diff.out.endsWith("Device ID (0xFF): 0x001D in " + file + ", 0x000B in the chip; bits 4, 2, 1\n"),
+             qPrintable(diff.out));
+
+    const Run restored =
+        run(dir, {"snapshot", "restore", file, "--adapter", "sim", "--bus-trace", dir.filePath("trace.txt")});
+    QCOMPARE(restored.exitCode, 0);
+    QCOMPARE(writesIn(restored.trace),
+             (QStringList{"reg=0x3F data=1000", "reg=0x15 data=0000", "reg=0x14 data=0000", "reg=0x12 data=F902"}));
+}
+
+void tst_Cli::logEndsOnCtrlCWithEverySampleWritten()
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("log.txt");
+    QProcess process;
+    process.start(QStringLiteral(MZ510X_PROGRAM), {"log", "--adapter", "sim", "--period", "0.05", "--output", log});
+    QVERIFY(process.waitForStarted());
+    QFile file(log);
+    QTRY_VERIFY_WITH_TIMEOUT(file.open(QIODevice::ReadOnly) && (file.close(), file.size() > 600), 20000);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.endsWith("4096\r\n"));
+    const QList<QByteArray> lines = content.split('\n');
+    QVERIFY(lines.size() > 4);
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+        QVERIFY2(lines[i].startsWith(' ' + QByteArray::number(i) + ' '), lines[i].constData());
+}
+
+void tst_Cli::completion_data()
+{
+    QTest::addColumn<QStringList>("words"); // the last one is being completed
+    QTest::addColumn<QStringList>("offered");
+
+    QTest::newRow("command") << QStringList{"re"} << QStringList{"read"};
+    QTest::newRow("option of the command") << QStringList{"read", "--fo"} << QStringList{"--format"};
+    QTest::newRow("option value") << QStringList{"read", "--format", ""} << QStringList{"text", "csv", "json"};
+    QTest::newRow("option before the command")
+        << QStringList{"--part", "mz509"} << QStringList{"mz5091A", "mz5093", "mz5094"};
+    QTest::newRow("register to write") << QStringList{"--adapter", "sim", "write", "charge-c"}
+                                       << QStringList{"charge-current="};
+    QTest::newRow("snapshot action") << QStringList{"snapshot", "r"} << QStringList{"restore"};
+    QTest::newRow("no option of another command") << QStringList{"log", "--ver"} << QStringList{"--verify"}.mid(1);
+}
+
+void tst_Cli::completion()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offered);
+    QStringList quoted{"mz510x"};
+    for (const QString &word : words)
+        quoted << "'" + word + "'";
+    const QString script = QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _mz510x; "
+                                          "printf '%s\\n' \"${COMPREPLY[@]}\"")
+                               .arg(MZ510X_COMPLETION, quoted.join(' '))
+                               .arg(words.size());
+    QProcess bash;
+    bash.start("bash", {"-c", script});
+    QVERIFY(bash.waitForFinished(20000));
+    QCOMPARE(bash.readAllStandardError(), QByteArray());
+    QStringList reply = QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(reply, offered);
+}
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"
