@@ -7,6 +7,7 @@
 #include "app/WorkFolder.h"
 #include "common/Clock.h"
 #include "common/MessageService.h"
+#include "common/SaveFileChooser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
 
     QtMessageService messages;
+    QtSaveFileChooser files;
     // Adapter problems go to the terminal and, once the window exists, to its status bar.
     QPointer<Form2> window;
     const auto reportProblem = [&err, &window](const QString &text) {
@@ -73,7 +75,7 @@ int main(int argc, char *argv[])
     const QString workFolder =
         WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
-    Form2 form({link, messages, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
+    Form2 form({link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
     window = &form;
     form.load();
     form.show();

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 // The register log file: its name and the header and sample lines.
 //
@@ -14,6 +15,13 @@
 // comma, and splitting at commas and trimming gives the seven fields.
 namespace LogFormat {
 inline constexpr int ZoneWidth = 14;
+
+// The two formats of the log file, as the "Log Format" setting names them:
+// the classic text above, or the comma-separated values of CsvFormat.
+enum class Kind { Classic, Csv };
+// The kind a setting names, without regard to case, or nothing.
+std::optional<Kind> kindNamed(const QString &name);
+QString nameOf(Kind kind);
 
 // "mz5101_" + yyyyMMddhhmmss of the start + "_log.txt".
 QString fileName(const QDateTime &start);

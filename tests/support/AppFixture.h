@@ -5,12 +5,13 @@
 #include "app/Form2.h"
 #include "support/FakeClock.h"
 #include "support/RecordingMessages.h"
+#include "support/ScriptedFileChooser.h"
 
 #include <QTemporaryDir>
 #include <memory>
 
 // A fresh simulated board with the whole adapter link, a recording message
-// service, a fake clock and empty settings and work folders. start() builds,
+// service, scripted save dialogs, a fake clock and empty settings and work folders. start() builds,
 // loads and shows the main window on it. Give each test its own fixture.
 struct AppFixture
 {
@@ -21,6 +22,7 @@ struct AppFixture
     BusState &bus{link.bus()};
     Communication &communication{link.communication()};
     RecordingMessages messages;
+    ScriptedFileChooser files;
     FakeClock clock;
     std::unique_ptr<Form2> form;
 
