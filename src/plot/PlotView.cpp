@@ -8,7 +8,6 @@ PlotView::PlotView(QChart *chart, QWidget *parent)
 {
     setObjectName(QStringLiteral("picChart"));
     setFrameShape(QFrame::NoFrame);
-    setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     setRubberBand(QChartView::NoRubberBand);
 }

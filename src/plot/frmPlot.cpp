@@ -50,6 +50,38 @@ int lineOf(Samples::Channel channel)
 {
     return int(channel) - int(Samples::ChargeCurrent);
 }
+
+// The values an axis shows for a line: all of them, with some room above and
+// below; a level line gets room enough for readable labels.
+std::pair<double, double> valueRange(const QList<QList<QPointF>> &runs)
+{
+    double low = std::numeric_limits<double>::max();
+    double high = std::numeric_limits<double>::lowest();
+    for (const QList<QPointF> &run : runs) {
+        for (const QPointF &point : run) {
+            low = qMin(low, point.y());
+            high = qMax(high, point.y());
+        }
+    }
+    if (low > high)
+        return {0, 1};
+    const double margin = std::max({1.0, (high - low) * 0.05, qAbs(high) * 0.02});
+    return {qMax(0.0, low - margin), high + margin};
+}
+
+// While following, the right edge of the view moves on in steps of about a
+// sixteenth of the span, so the time axis stands still between the steps.
+qint64 followStep(qint64 width)
+{
+    static constexpr qint64 Steps[] = {1000,    2000,    5000,     10000,    15000,    30000,
+                                       60000,   120000,  300000,   600000,   900000,   1800000,
+                                       3600000, 7200000, 10800000, 21600000, 43200000, 86400000};
+    for (qint64 step : Steps) {
+        if (step * 16 >= width)
+            return step;
+    }
+    return Steps[std::size(Steps) - 1];
+}
 } // namespace
 
 frmPlot::frmPlot(const SampleStore &store, SaveFileChooser &files, QString workFolder, QWidget *parent)
@@ -151,7 +183,9 @@ void frmPlot::buildChart()
 QLineSeries *frmPlot::addLine(int index)
 {
     auto *series = new QLineSeries(m_chart);
-    series->setPen(QPen(QColor(Lines[index].colour), 1.5));
+    QPen pen(QColor(Lines[index].colour), 1);
+    pen.setCosmetic(true);
+    series->setPen(pen);
     m_chart->addSeries(series);
     series->attachAxis(m_timeAxis);
     series->attachAxis(m_valueAxes[index]);
@@ -227,8 +261,9 @@ void frmPlot::updateSpan()
         first = qMin(first, markers.front().msecs);
         last = qMax(last, markers.back().msecs);
     }
-    m_span.to = last;
-    m_span.from = qMin(first, last - FollowSpanMs);
+    const qint64 step = followStep(qMax(last - first, FollowSpanMs));
+    m_span.to = (last / step + 1) * step;
+    m_span.from = qMin(first, m_span.to - FollowSpanMs);
 }
 
 void frmPlot::refresh()
@@ -237,34 +272,47 @@ void frmPlot::refresh()
     updateSpan();
     const QRectF area = m_chart->plotArea();
     m_span.columns = qMax(1, int(area.width()));
-    m_timeAxis->setFormat(m_span.to - m_span.from > 86400000 ? QStringLiteral("MM-dd HH:mm")
-                                                             : QStringLiteral("HH:mm:ss"));
-    m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(m_span.from), QDateTime::fromMSecsSinceEpoch(m_span.to));
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(m_span.from);
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(m_span.to);
 
+    // Qt Charts recomputes a line's geometry whenever one of its axes changes:
+    // a line whose axes move is emptied first and filled once, and a line
+    // that did not change is left alone.
+    const bool timeMoves = m_timeAxis->min() != from || m_timeAxis->max() != to;
+    std::array<QList<QList<QPointF>>, Lines.size()> runs;
+    std::array<bool, Lines.size()> valuesMove{};
     for (int i = 0; i < int(Lines.size()); ++i) {
-        const QList<QList<QPointF>> runs = Decimation::runs(m_store.readings(), Lines[i].channel, m_span);
-        while (m_lines[i].size() < runs.size())
+        runs[i] = Decimation::runs(m_store.readings(), Lines[i].channel, m_span);
+        const std::pair<double, double> range = valueRange(runs[i]);
+        valuesMove[i] = range != m_valueRanges[i];
+        m_valueRanges[i] = range;
+        if (timeMoves || valuesMove[i]) {
+            for (QLineSeries *series : std::as_const(m_lines[i]))
+                series->clear();
+        }
+        while (m_lines[i].size() < runs[i].size())
             addLine(i);
-        double low = std::numeric_limits<double>::max();
-        double high = std::numeric_limits<double>::lowest();
+    }
+    if (timeMoves) {
+        m_timeAxis->setFormat(m_span.to - m_span.from > 86400000 ? QStringLiteral("MM-dd HH:mm")
+                                                                 : QStringLiteral("HH:mm:ss"));
+        m_timeAxis->setRange(from, to);
+    }
+    for (int i = 0; i < int(Lines.size()); ++i) {
+        if (valuesMove[i]) {
+            m_valueAxes[i]->setRange(m_valueRanges[i].first, m_valueRanges[i].second);
+            m_valueAxes[i]->applyNiceNumbers();
+        }
         for (int r = 0; r < m_lines[i].size(); ++r) {
-            if (r >= runs.size()) {
-                m_lines[i][r]->clear();
+            QLineSeries *series = m_lines[i][r];
+            const QList<QPointF> run = runs[i].value(r);
+            if (series->points() == run)
                 continue;
-            }
-            for (const QPointF &point : runs[r]) {
-                low = qMin(low, point.y());
-                high = qMax(high, point.y());
-            }
-            m_lines[i][r]->replace(runs[r]);
+            if (run.isEmpty())
+                series->clear();
+            else
+                series->replace(run);
         }
-        if (low > high) {
-            low = 0;
-            high = 1;
-        }
-        const double margin = std::max({1.0, (high - low) * 0.05, qAbs(high) * 0.02});
-        m_valueAxes[i]->setRange(qMax(0.0, low - margin), high + margin);
-        m_valueAxes[i]->applyNiceNumbers();
     }
     m_tracks->setColumns(Decimation::bitColumns(m_store.readings(), m_span), int(area.left()));
     updateMarkers();

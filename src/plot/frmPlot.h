@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <utility>
 
 class BitTracks;
 class PlotView;
@@ -26,7 +27,8 @@ class SaveFileChooser;
 // time, each on its own axis, the writes that changed a register as markers,
 // and the Charge Option bits as tracks under the chart. It draws what the
 // store holds and reads nothing from the chip. The view follows the newest
-// sample until the user zooms (wheel) or pans (drag); Follow brings it back.
+// sample until the user zooms (wheel) or pans (drag); Follow brings it back:
+// it shows the whole run, its right edge a little beyond the newest sample.
 class frmPlot : public QWidget
 {
     Q_OBJECT
@@ -84,6 +86,8 @@ private:
     // Index 0 to 2: Charge Current, Charge Voltage, Input Current.
     std::array<QValueAxis *, 3> m_valueAxes{};
     std::array<QList<QLineSeries *>, 3> m_lines;
+    // The values each axis was last asked to show.
+    std::array<std::pair<double, double>, 3> m_valueRanges{};
     QPushButton *m_follow = nullptr;
     QLabel *m_cursor = nullptr;
     QLabel *m_status = nullptr;

@@ -1,6 +1,7 @@
 #include "samples/Decimation.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 using Samples::Channel;
@@ -13,40 +14,19 @@ std::size_t firstAtOrAfter(const std::vector<Reading> &readings, qint64 msecs)
                        readings.begin());
 }
 
-// The minimum and maximum of one column, kept in the order they came.
-class ColumnExtremes
-{
-public:
-    void add(qint64 msecs, quint16 word)
-    {
-        if (m_empty || word < m_min.y())
-            m_min = QPointF(double(msecs), word);
-        if (m_empty || word > m_max.y())
-            m_max = QPointF(double(msecs), word);
-        m_empty = false;
-    }
-    void flushInto(QList<QPointF> &run)
-    {
-        if (m_empty)
-            return;
-        const bool minFirst = m_min.x() <= m_max.x();
-        run.append(minFirst ? m_min : m_max);
-        if (m_min != m_max)
-            run.append(minFirst ? m_max : m_min);
-        m_empty = true;
-    }
-
-private:
-    QPointF m_min;
-    QPointF m_max;
-    bool m_empty = true;
-};
-
+// The runs of a line. The middle point of three at one height adds nothing
+// to the line, so a register that holds still costs two points, not two a column.
 class RunBuilder
 {
 public:
-    void add(const QPointF &point) { m_current.append(point); }
-    QList<QPointF> &current() { return m_current; }
+    void add(const QPointF &point)
+    {
+        const qsizetype size = m_current.size();
+        if (size >= 2 && m_current[size - 1].y() == point.y() && m_current[size - 2].y() == point.y())
+            m_current.last() = point;
+        else
+            m_current.append(point);
+    }
     void breakRun()
     {
         if (!m_current.isEmpty())
@@ -64,6 +44,44 @@ private:
     QList<QPointF> m_current;
 };
 
+// The minimum and maximum of one column, kept in the order they came.
+class ColumnExtremes
+{
+public:
+    void add(qint64 msecs, quint16 word)
+    {
+        if (m_empty) {
+            m_min = m_max = {msecs, word};
+            m_empty = false;
+        } else if (word < m_min.word) {
+            m_min = {msecs, word};
+        } else if (word > m_max.word) {
+            m_max = {msecs, word};
+        }
+    }
+    void flushInto(RunBuilder &runs)
+    {
+        if (m_empty)
+            return;
+        const bool minFirst = m_min.msecs <= m_max.msecs;
+        runs.add((minFirst ? m_min : m_max).point());
+        if (m_min.msecs != m_max.msecs)
+            runs.add((minFirst ? m_max : m_min).point());
+        m_empty = true;
+    }
+
+private:
+    struct Sample
+    {
+        qint64 msecs;
+        quint16 word;
+        QPointF point() const { return QPointF(double(msecs), word); }
+    };
+    Sample m_min{};
+    Sample m_max{};
+    bool m_empty = true;
+};
+
 // The nearest reading before index that asked for the channel: its index, or
 // -1. Readings of other registers are passed over.
 std::ptrdiff_t previousAttempt(const std::vector<Reading> &readings, std::size_t index, Channel channel)
@@ -75,6 +93,15 @@ std::ptrdiff_t previousAttempt(const std::vector<Reading> &readings, std::size_t
     return -1;
 }
 } // namespace
+
+qint64 Decimation::Span::startOf(int column) const
+{
+    if (column >= columns)
+        return std::numeric_limits<qint64>::max();
+    // The least time whose column is not below this one.
+    const qint64 width = qMax<qint64>(to - from, 1);
+    return from + (qint64(column) * width + columns - 1) / columns;
+}
 
 int Decimation::Span::columnOf(qint64 msecs) const
 {
@@ -94,24 +121,23 @@ QList<QList<QPointF>> Decimation::runs(const std::vector<Reading> &readings, Cha
         runs.add(QPointF(double(readings[before].msecs), readings[before].words[channel]));
 
     ColumnExtremes extremes;
-    int column = -1;
+    qint64 nextColumnStart = std::numeric_limits<qint64>::min(); // the division once a column, not once a reading
     for (std::size_t i = begin; i < end; ++i) {
         const Reading &reading = readings[i];
         if (reading.failed(channel)) {
-            extremes.flushInto(runs.current());
+            extremes.flushInto(runs);
             runs.breakRun();
             continue;
         }
         if (!reading.has(channel))
             continue;
-        const int at = span.columnOf(reading.msecs);
-        if (at != column) {
-            extremes.flushInto(runs.current());
-            column = at;
+        if (reading.msecs >= nextColumnStart) {
+            extremes.flushInto(runs);
+            nextColumnStart = span.startOf(span.columnOf(reading.msecs) + 1);
         }
         extremes.add(reading.msecs, reading.words[channel]);
     }
-    extremes.flushInto(runs.current());
+    extremes.flushInto(runs);
 
     for (std::size_t i = end; i < readings.size(); ++i) {
         if (readings[i].failed(channel))
@@ -133,31 +159,40 @@ std::vector<Decimation::BitColumn> Decimation::bitColumns(const std::vector<Read
     const std::size_t end = firstAtOrAfter(readings, span.to + 1);
 
     // The word that holds from one column to the next, when there is one.
-    std::optional<quint16> held;
+    bool holding = false;
+    quint16 held = 0;
     if (const std::ptrdiff_t before = previousAttempt(readings, begin, Samples::ChargeOption);
-        before >= 0 && readings[before].has(Samples::ChargeOption))
+        before >= 0 && readings[before].has(Samples::ChargeOption)) {
+        holding = true;
         held = readings[before].words[Samples::ChargeOption];
+    }
 
     int filled = 0; // columns before this one are done
     const auto holdUpTo = [&](int column) {
         for (; filled < column; ++filled) {
-            if (held && !columns[filled].known())
-                columns[filled] = {*held, quint16(~*held)};
+            if (holding && !columns[filled].known())
+                columns[filled] = {held, quint16(~held)};
         }
     };
+    int column = 0;
+    qint64 nextColumnStart = std::numeric_limits<qint64>::min();
     for (std::size_t i = begin; i < end; ++i) {
         const Reading &reading = readings[i];
         if (!reading.has(Samples::ChargeOption) && !reading.failed(Samples::ChargeOption))
             continue;
-        const int column = span.columnOf(reading.msecs);
-        holdUpTo(column);
+        if (reading.msecs >= nextColumnStart) {
+            column = span.columnOf(reading.msecs);
+            nextColumnStart = span.startOf(column + 1);
+            holdUpTo(column);
+        }
         if (reading.failed(Samples::ChargeOption)) {
-            held.reset();
+            holding = false;
             continue;
         }
         const quint16 word = reading.words[Samples::ChargeOption];
         columns[column].set |= word;
         columns[column].clear |= quint16(~word);
+        holding = true;
         held = word;
     }
     // After the last reading there is nothing to hold, unless one follows the span.

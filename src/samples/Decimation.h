@@ -10,7 +10,8 @@
 // column keeps the smallest and the largest value that fell into it, in the
 // order they came, so no spike is lost however many samples share a pixel,
 // and a register that could not be read breaks the line. Readings that did
-// not ask for a register leave its line alone.
+// not ask for a register leave its line alone. Where a line holds still, only
+// the ends of the stretch remain.
 namespace Decimation {
 struct Span
 {
@@ -18,8 +19,9 @@ struct Span
     qint64 to = 0;
     int columns = 1;
 
-    // The column of a time inside the span.
+    // The column of a time inside the span, and the first time of a column.
     int columnOf(qint64 msecs) const;
+    qint64 startOf(int column) const;
 };
 
 // The lines of one register over the span, x in ms since the epoch and y the

@@ -67,6 +67,7 @@ void tst_PlotWiring::theLogFeedsThePlotWithoutReadsOfItsOwn()
     QCOMPARE(app.form->findChild<QAction *>("mnuPlot")->shortcut(), QKeySequence("Ctrl+P"));
     app.find<QCheckBox>("chkLogTime")->click();
     sample(app);
+    app.board.chip().setRegister(0x14, 0x0840);
     sample(app);
     app.board.chip().failNext(4); // every attempt at Charge Option: the other three still come
     sample(app);
@@ -75,10 +76,11 @@ void tst_PlotWiring::theLogFeedsThePlotWithoutReadsOfItsOwn()
     frmPlot *plot = openPlot(app);
     QVERIFY(plot && plot->isVisible());
     QTRY_COMPARE(plot->shownRuns(Samples::ChargeCurrent),
-                 (QList<QList<QPointF>>{{at(1000, 2048), at(2000, 2048), at(3000, 2048)}}));
-    QCOMPARE(plot->shownRuns(Samples::InputCurrent).value(0).size(), 3);
+                 (QList<QList<QPointF>>{{at(1000, 2048), at(2000, 2112), at(3000, 2112)}}));
+    QCOMPARE(plot->shownRuns(Samples::InputCurrent), (QList<QList<QPointF>>{{at(1000, 4096), at(3000, 4096)}}));
+    app.board.chip().setRegister(0x14, 0x0880);
     sample(app);
-    QTRY_COMPARE(plot->shownRuns(Samples::ChargeCurrent).value(0).size(), 4);
+    QTRY_COMPARE(plot->shownRuns(Samples::ChargeCurrent).value(0).last(), at(4000, 2176));
     QTest::qWait(50);
     // Only the log's own four reads crossed the bus since the plot opened.
     QCOMPARE(PanelProbe::wordReads(app).mid(before), (QList<int>{0x12, 0x14, 0x15, 0x3F}));
@@ -125,11 +127,13 @@ void tst_PlotWiring::closingThePlotLosesNothing()
     sample(app);
     plot->close();
     QTRY_VERIFY(!plot); // the window is gone...
+    app.board.chip().setRegister(0x14, 0x0840);
     sample(app);
+    app.board.chip().setRegister(0x14, 0x0880);
     sample(app);
     plot = openPlot(app); // ...and the samples taken meanwhile are there
     QTRY_COMPARE(plot->shownRuns(Samples::ChargeCurrent),
-                 (QList<QList<QPointF>>{{at(1000, 2048), at(2000, 2048), at(3000, 2048)}}));
+                 (QList<QList<QPointF>>{{at(1000, 2048), at(2000, 2112), at(3000, 2176)}}));
 }
 
 QTEST_MAIN(tst_PlotWiring)

@@ -104,15 +104,15 @@ void tst_frmPlot::holdsTheStoresLinesWithGaps()
     add({sample(0, 2048), sample(1, 2048), sample(2, std::nullopt), sample(3, 1024)});
     using Runs = QList<QList<QPointF>>;
     QTRY_COMPARE(m_plot->shownRuns(Samples::ChargeCurrent), (Runs{{at(0, 2048), at(1, 2048)}, {at(3, 1024)}}));
-    QCOMPARE(m_plot->shownRuns(Samples::ChargeVoltage),
-             (Runs{{at(0, 16800), at(1, 16800), at(2, 16800), at(3, 16800)}}));
+    QCOMPARE(m_plot->shownRuns(Samples::ChargeVoltage), (Runs{{at(0, 16800), at(3, 16800)}})); // level: its ends
     QVERIFY(m_plot->isFollowing());
-    QCOMPARE(m_plot->span().to, Start + 3000);
+    QVERIFY(m_plot->span().from <= Start);
+    QVERIFY(m_plot->span().to > Start + 3000);
     // A new sample joins the line and the view follows it; the gap closes no run.
     add({sample(4, 1000)});
     QTRY_COMPARE(m_plot->shownRuns(Samples::ChargeCurrent),
                  (Runs{{at(0, 2048), at(1, 2048)}, {at(3, 1024), at(4, 1000)}}));
-    QCOMPARE(m_plot->span().to, Start + 4000);
+    QVERIFY(m_plot->span().to > Start + 4000);
 }
 
 void tst_frmPlot::aDayKeepsItsSpikesInFewPoints()
@@ -133,8 +133,10 @@ void tst_frmPlot::wheelAndDragStopFollowingUntilFollow()
     for (qint64 second = 0; second < 600; ++second)
         m_store->addReading(sample(second, 2048));
     m_plot->refresh();
+    // Following, the view shows the whole run and a little room after it.
     const Decimation::Span whole = m_plot->span();
-    QCOMPARE(whole.to - whole.from, 599000);
+    QCOMPARE(whole.from, Start);
+    QVERIFY(whole.to > Start + 599000 && whole.to <= Start + 599000 + 599000 / 8);
 
     const QPoint middle = view().viewport()->rect().center();
     QWheelEvent wheel(middle, view().viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton,
@@ -142,7 +144,7 @@ void tst_frmPlot::wheelAndDragStopFollowingUntilFollow()
     QApplication::sendEvent(view().viewport(), &wheel);
     QVERIFY(!m_plot->isFollowing());
     const qint64 zoomed = m_plot->span().to - m_plot->span().from;
-    QVERIFY(qAbs(zoomed - qint64(599000 * 0.64)) < 2000);
+    QVERIFY(qAbs(zoomed - qint64(double(whole.to - whole.from) * 0.64)) < 2000);
     const Decimation::Span afterZoom = m_plot->span();
 
     QTest::mousePress(view().viewport(), Qt::LeftButton, {}, middle);
@@ -158,7 +160,7 @@ void tst_frmPlot::wheelAndDragStopFollowingUntilFollow()
 
     m_plot->findChild<QPushButton *>("cmdFollow")->click();
     QVERIFY(m_plot->isFollowing());
-    QCOMPARE(m_plot->span().to, Start + 600000);
+    QVERIFY(m_plot->span().to > Start + 600000);
     QCOMPARE(m_plot->span().from, Start);
 }
 

@@ -77,6 +77,7 @@ void tst_SampleStore::runs_data()
     // Three seconds a column: each column keeps its minimum and maximum in order.
     QTest::newRow("min and max per column, in time order") << "5 9 1 4 2 8" << 0ll << 5999ll << 2 << "1:9 2:1 4:2 5:8";
     QTest::newRow("flat column keeps one point") << "3 3 3" << 0ll << 2000ll << 1 << "0:3";
+    QTest::newRow("a level stretch keeps its ends") << "3 3 3 3 5 5 5" << 0ll << 6000ll << 7 << "0:3 3:3 4:5 6:5";
     QTest::newRow("the values beside the span run the line to its edges")
         << "1 2 3 4 5" << 1500ll << 3500ll << 2 << "1:2 2:3 3:4 4:5";
     QTest::newRow("a failure beside the span ends the line") << "1 x 3 x 5" << 2000ll << 2000ll << 1 << "2:3";
@@ -92,16 +93,19 @@ void tst_SampleStore::runs()
     QCOMPARE(text(Decimation::runs(readingsOf(readings), Samples::ChargeCurrent, {from, to, columns})), expected);
 }
 
-// A day at one sample a second with spikes up and down, drawn 997 columns
-// wide: every column's smallest and largest word are among its points, and
-// no column holds more than two.
+// A day at one sample a second, level stretches, steps and spikes up and
+// down, drawn 997 columns wide: the line shows every column's smallest and
+// largest word, and no column holds more than two points.
 void tst_SampleStore::decimationKeepsEveryExtreme()
 {
     QRandomGenerator random(13);
     std::vector<Reading> readings(86400);
+    quint16 level = 2000;
     for (int i = 0; i < 86400; ++i) {
         readings[i].msecs = 1'700'000'000'000 + i * 1000ll;
-        quint16 word = quint16(2000 + random.bounded(50));
+        if (random.bounded(20) == 0) // level stretches between the steps
+            level = quint16(2000 + random.bounded(50));
+        quint16 word = level;
         if (random.bounded(5000) == 0)
             word = random.bounded(2) ? 8128 : 0; // a lone spike
         readings[i].set(Samples::ChargeVoltage, word);
@@ -116,12 +120,23 @@ void tst_SampleStore::decimationKeepsEveryExtreme()
         low[column] = qMin(low[column], reading.words[Samples::ChargeVoltage]);
         high[column] = qMax(high[column], reading.words[Samples::ChargeVoltage]);
     }
+    // What the line shows in each column: its points there, and the height of
+    // a level stretch that crosses the column.
     std::vector<QList<double>> shown(span.columns);
-    for (const QPointF &point : runs.first())
-        shown[span.columnOf(qint64(point.x()))].append(point.y());
+    std::vector<int> points(span.columns);
+    const QList<QPointF> &line = runs.first();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const int column = span.columnOf(qint64(line[i].x()));
+        shown[column].append(line[i].y());
+        ++points[column];
+        if (i > 0 && line[i - 1].y() == line[i].y()) {
+            for (int crossed = span.columnOf(qint64(line[i - 1].x())); crossed < column; ++crossed)
+                shown[crossed].append(line[i].y());
+        }
+    }
     int spikes = 0;
     for (int column = 0; column < span.columns; ++column) {
-        QVERIFY2(shown[column].size() <= 2, qPrintable(QString::number(column)));
+        QVERIFY2(points[column] <= 2, qPrintable(QString::number(column)));
         QVERIFY(shown[column].contains(low[column]));
         QVERIFY(shown[column].contains(high[column]));
         spikes += low[column] == 0 || high[column] == 8128;
