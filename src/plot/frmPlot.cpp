@@ -65,7 +65,7 @@ std::pair<double, double> valueRange(const QList<QList<QPointF>> &runs)
     }
     if (low > high)
         return {0, 1};
-    const double margin = std::max({1.0, (high - low) * 0.05, qAbs(high) * 0.02});
+    const double margin = std::max({5.0, (high - low) * 0.05, qAbs(high) * 0.02});
     return {qMax(0.0, low - margin), high + margin};
 }
 
