@@ -36,47 +36,53 @@ void fill(SampleStore &store, int count)
         store.addReading(reading(i));
 }
 
-void BM_AddSampleAndRepaint(benchmark::State &state)
+// The plot window, shown, on a day of samples, and a picture to paint it into.
+struct DayPlot
 {
     SampleStore store;
-    fill(store, DaySamples);
     QtSaveFileChooser files;
-    frmPlot plot(store, files, QStringLiteral("/tmp"));
-    plot.setPart(PartTable::parts()[0]);
-    plot.resize(1100, 760);
-    plot.show();
-    QCoreApplication::processEvents();
-    QImage image(plot.size(), QImage::Format_ARGB32_Premultiplied);
-    qint64 next = DaySamples;
-    for (auto _ : state) {
-        store.addReading(reading(next++));
-        plot.refresh();
+    frmPlot plot{store, files, QStringLiteral("/tmp")};
+    QImage image;
+
+    DayPlot()
+    {
+        fill(store, DaySamples);
+        plot.setPart(PartTable::parts()[0]);
+        plot.resize(1100, 760);
+        plot.show();
+        QCoreApplication::processEvents();
+        image = QImage(plot.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    void paint()
+    {
         QPainter painter(&image);
         plot.render(&painter);
     }
-    state.counters["points"] = double(store.readings().size());
-    state.counters["columns"] = plot.span().columns;
+};
+
+void BM_AddSampleAndRepaint(benchmark::State &state)
+{
+    DayPlot day;
+    qint64 next = DaySamples;
+    for (auto _ : state) {
+        day.store.addReading(reading(next++));
+        day.plot.refresh();
+        day.paint();
+    }
+    state.counters["points"] = double(day.store.readings().size());
+    state.counters["columns"] = day.plot.span().columns;
 }
 BENCHMARK(BM_AddSampleAndRepaint)->Unit(benchmark::kMillisecond);
 
 // The view moved by a second: every line, axis and track is drawn anew.
 void BM_PanAndRepaint(benchmark::State &state)
 {
-    SampleStore store;
-    fill(store, DaySamples);
-    QtSaveFileChooser files;
-    frmPlot plot(store, files, QStringLiteral("/tmp"));
-    plot.setPart(PartTable::parts()[0]);
-    plot.resize(1100, 760);
-    plot.show();
-    QCoreApplication::processEvents();
-    QImage image(plot.size(), QImage::Format_ARGB32_Premultiplied);
+    DayPlot day;
     qint64 shift = 0;
     for (auto _ : state) {
         shift += 1000;
-        plot.showSpan(Start + shift, Start + shift + (DaySamples - 1) * 1000ll);
-        QPainter painter(&image);
-        plot.render(&painter);
+        day.plot.showSpan(Start + shift, Start + shift + (DaySamples - 1) * 1000ll);
+        day.paint();
     }
 }
 BENCHMARK(BM_PanAndRepaint)->Unit(benchmark::kMillisecond);

@@ -262,7 +262,7 @@ void Form2::showPlot()
 {
     if (!m_plot) {
         m_plot = new frmPlot(m_store, m_services.files, m_services.workFolder, this);
-        m_plot->setPart(PartTable::parts()[m_selectedPart]);
+        m_plot->setPart(PartTable::parts()[qBound(0, int(m_selectedPart), PartTable::PartCount - 1)]);
     }
     m_plot->show();
     m_plot->raise();

@@ -5,14 +5,8 @@
 
 namespace {
 using Samples::Channel;
+using Samples::firstAtOrAfter;
 using Samples::Reading;
-
-std::size_t firstAtOrAfter(const std::vector<Reading> &readings, qint64 msecs)
-{
-    return std::size_t(std::lower_bound(readings.begin(), readings.end(), msecs,
-                                        [](const Reading &reading, qint64 t) { return reading.msecs < t; }) -
-                       readings.begin());
-}
 
 // The runs of a line. The middle point of three at one height adds nothing
 // to the line, so a register that holds still costs two points, not two a column.

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <array>
 #include <optional>
+#include <vector>
 
 // One moment's words of the four charger registers, as the log samples them
 // or a Read button reads one of them. A register the moment did not ask for
@@ -35,6 +36,10 @@ struct Reading
         readMask &= quint8(~(1u << c));
     }
 };
+
+// The index of the first reading at or after msecs in readings kept in time
+// order (their size when there is none).
+std::size_t firstAtOrAfter(const std::vector<Reading> &readings, qint64 msecs);
 
 // A write to the chip that changed what a register holds.
 struct Marker

@@ -1,7 +1,5 @@
 #include "samples/SampleStore.h"
 
-#include <algorithm>
-
 void SampleStore::addReading(const Samples::Reading &reading)
 {
     m_readings.push_back(reading);
@@ -17,19 +15,12 @@ void SampleStore::addWrite(qint64 msecs, Samples::Channel channel, quint16 word)
     emit changed();
 }
 
-std::size_t SampleStore::firstAtOrAfter(qint64 msecs) const
-{
-    const auto at = std::lower_bound(m_readings.begin(), m_readings.end(), msecs,
-                                     [](const Samples::Reading &reading, qint64 t) { return reading.msecs < t; });
-    return std::size_t(at - m_readings.begin());
-}
-
 std::array<std::optional<quint16>, Samples::ChannelCount> SampleStore::wordsAt(qint64 msecs) const
 {
     std::array<std::optional<quint16>, Samples::ChannelCount> words;
     quint8 settled = 0; // channels whose last attempt has been found
     const quint8 all = (1u << Samples::ChannelCount) - 1;
-    for (std::size_t i = firstAtOrAfter(msecs + 1); i-- > 0 && settled != all;) {
+    for (std::size_t i = Samples::firstAtOrAfter(m_readings, msecs + 1); i-- > 0 && settled != all;) {
         const Samples::Reading &reading = m_readings[i];
         for (int c = 0; c < Samples::ChannelCount; ++c) {
             if (settled & (1u << c))

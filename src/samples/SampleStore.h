@@ -26,8 +26,6 @@ public:
     const std::vector<Samples::Marker> &markers() const { return m_markers; }
     bool isEmpty() const { return m_readings.empty(); }
 
-    // The index of the first reading at or after msecs (readings() size when none).
-    std::size_t firstAtOrAfter(qint64 msecs) const;
     // The last word of each channel read at or before msecs, or nothing where
     // the last attempt failed or none was made.
     std::array<std::optional<quint16>, Samples::ChannelCount> wordsAt(qint64 msecs) const;

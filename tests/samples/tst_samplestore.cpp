@@ -210,7 +210,7 @@ void tst_SampleStore::wordsAtTakesEachRegistersLastAttempt()
     QCOMPARE(store.wordsAt(1500)[Samples::ChargeVoltage], std::optional<quint16>(1));
     QCOMPARE(store.wordsAt(2000)[Samples::ChargeCurrent], std::optional<quint16>(7));
     QCOMPARE(store.wordsAt(9000)[Samples::ChargeCurrent], std::optional<quint16>()); // the last read failed
-    QCOMPARE(store.firstAtOrAfter(1001), std::size_t(2));
+    QCOMPARE(Samples::firstAtOrAfter(store.readings(), 1001), std::size_t(2));
 }
 
 QTEST_GUILESS_MAIN(tst_SampleStore)
