@@ -1,5 +1,6 @@
 #include "plot/frmPlot.h"
 
+#include "chip/Word.h"
 #include "common/SaveFileChooser.h"
 #include "plot/BitTracks.h"
 #include "plot/PlotView.h"
@@ -325,7 +326,7 @@ void frmPlot::updateMarkers()
         if (marker.msecs < m_span.from || marker.msecs > m_span.to)
             continue;
         if (marker.channel == Samples::ChargeOption) {
-            markers.append({xOf(marker.msecs), ChargeOptionColour, QString::asprintf("%04X", marker.word)});
+            markers.append({xOf(marker.msecs), ChargeOptionColour, Word::hexOf(marker.word)});
             continue;
         }
         const Line &line = Lines[lineOf(marker.channel)];
@@ -401,7 +402,7 @@ void frmPlot::showCursor(std::optional<qreal> x)
                                                   : QStringLiteral("-"));
     }
     const auto option = words[Samples::ChargeOption];
-    parts << QStringLiteral("Charge Option %1").arg(option ? QString::asprintf("%04X", *option) : QStringLiteral("-"));
+    parts << QStringLiteral("Charge Option %1").arg(option ? Word::hexOf(*option) : QStringLiteral("-"));
     m_cursor->setText(parts.join(QStringLiteral("    ")));
 }
 

@@ -1,5 +1,7 @@
 #include "samples/CsvFormat.h"
 
+#include "chip/Word.h"
+
 #include <QStringList>
 
 namespace {
@@ -8,7 +10,7 @@ QString field(const Samples::Reading &reading, Samples::Channel channel)
     if (!reading.has(channel))
         return QString();
     const quint16 word = reading.words[channel];
-    return channel == Samples::ChargeOption ? QString::asprintf("%04X", word) : QString::number(word);
+    return channel == Samples::ChargeOption ? Word::hexOf(word) : QString::number(word);
 }
 } // namespace
 
