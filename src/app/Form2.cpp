@@ -9,6 +9,7 @@
 #include "automation/RefreshService.h"
 #include "automation/RegisterLog.h"
 #include "chip/PartTable.h"
+#include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
@@ -18,10 +19,12 @@
 #include "panels/IdentificationPanel.h"
 #include "panels/PartSelector.h"
 #include "panels/ValueRegisterPanel.h"
+#include "plot/frmPlot.h"
 #include "testmode/TestModeScreen.h"
 #include "testmode/TestModeSwitch.h"
 #include "testmode/frmRegisters.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +38,7 @@
 namespace {
 const QString ApplicationTitle = QLatin1String(Version::ApplicationTitle);
 const QString SettingsSection = QStringLiteral("system");
+const QString LogFormatKey = QStringLiteral("Log Format");
 } // namespace
 
 Form2::Form2(const Form2Services &services, QWidget *parent)
@@ -65,8 +69,27 @@ void Form2::buildMenus()
     mnuCompareRegisters = mnuFile->addAction(QStringLiteral("Compare with Chip..."));
     mnuCompareRegisters->setObjectName(QStringLiteral("mnuCompareRegisters"));
     mnuFile->addSeparator();
+    mnuLogFormat = mnuFile->addMenu(QStringLiteral("&Log Format"));
+    mnuLogFormat->setObjectName(QStringLiteral("mnuLogFormat"));
+    mnuLogClassic = mnuLogFormat->addAction(QStringLiteral("&Classic text (.txt)"));
+    mnuLogClassic->setObjectName(QStringLiteral("mnuLogClassic"));
+    mnuLogCsv = mnuLogFormat->addAction(QStringLiteral("C&SV (.csv)"));
+    mnuLogCsv->setObjectName(QStringLiteral("mnuLogCsv"));
+    auto *formats = new QActionGroup(mnuLogFormat);
+    for (QAction *action : {mnuLogClassic, mnuLogCsv}) {
+        action->setCheckable(true);
+        formats->addAction(action);
+    }
+    mnuLogClassic->setChecked(true);
+    mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("Exit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
+
+    mnuView = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuPlot = mnuView->addAction(QStringLiteral("&Plot"));
+    mnuPlot->setObjectName(QStringLiteral("mnuPlot"));
+    mnuPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     mnuI2C = menuBar()->addMenu(QStringLiteral("&I2C"));
     mnuI2C->setObjectName(QStringLiteral("mnuI2C"));
@@ -154,6 +177,43 @@ void Form2::buildTimedServices()
     connect(m_refresh, &RefreshService::statusMessage, this, &Form2::showStatus);
     connect(m_log, &RegisterLog::statusMessage, this, &Form2::showStatus);
     connect(m_inputFile, &InputFileService::statusMessage, this, &Form2::showStatus);
+    connectSamples();
+}
+
+void Form2::connectSamples()
+{
+    QList<RegisterFrame *> frames{m_chargeOption};
+    for (ValueRegisterPanel *panel : m_valuePanels)
+        frames << panel;
+    for (RegisterFrame *frame : frames) {
+        connect(frame, &RegisterFrame::registerRead, this,
+                [this](quint8 address, quint16 word) { recordRead(address, word); });
+        connect(frame, &RegisterFrame::registerReadFailed, this,
+                [this](quint8 address) { recordRead(address, std::nullopt); });
+        connect(frame, &RegisterFrame::registerWritten, this, &Form2::recordWrite);
+    }
+    connect(m_inputFile, &InputFileService::registerWritten, this, &Form2::recordWrite);
+    connect(m_log, &RegisterLog::sampleTaken, &m_store, &SampleStore::addReading);
+}
+
+void Form2::recordRead(quint8 address, std::optional<quint16> word)
+{
+    const auto channel = Samples::channelAt(address);
+    if (!channel)
+        return;
+    Samples::Reading reading;
+    reading.msecs = m_services.clock.now().toMSecsSinceEpoch();
+    if (word)
+        reading.set(*channel, *word);
+    else
+        reading.fail(*channel);
+    m_store.addReading(reading);
+}
+
+void Form2::recordWrite(quint8 address, quint16 word)
+{
+    if (const auto channel = Samples::channelAt(address))
+        m_store.addWrite(m_services.clock.now().toMSecsSinceEpoch(), *channel, word);
 }
 
 qint16 Form2::RefreshIntervalMs() const
@@ -205,6 +265,21 @@ void Form2::connectMenus()
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuReadWriteI2C, &QAction::triggered, this, &Form2::showRegistersDialog);
     connect(mnuAbout, &QAction::triggered, this, &Form2::showAbout);
+    connect(mnuPlot, &QAction::triggered, this, &Form2::showPlot);
+    connect(mnuLogClassic, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Classic); });
+    connect(mnuLogCsv, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Csv); });
+}
+
+// The plot draws from the window's sample store: closing it loses nothing.
+void Form2::showPlot()
+{
+    if (!m_plot) {
+        m_plot = new frmPlot(m_store, m_services.files, m_services.workFolder, this);
+        m_plot->setPart(PartTable::parts()[qBound(0, int(m_selectedPart), PartTable::PartCount - 1)]);
+    }
+    m_plot->show();
+    m_plot->raise();
+    m_plot->activateWindow();
 }
 
 // One dialog at a time: choosing it again brings the open one forward as it is.
@@ -235,6 +310,8 @@ void Form2::ChangePartNumber()
     m_valuePanels[ValueRegisters::InputCurrent]->setTitle(QString::fromLatin1(part.dpmCaption));
     m_identification->showExpectedDevice(QString::fromLatin1(part.partNumberCaption));
     m_testModeScreen->ChangePartCaptions(m_selectedPart);
+    if (m_plot)
+        m_plot->setPart(part);
 }
 
 QString Form2::settingsFilePath() const
@@ -256,6 +333,37 @@ qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
     showStatus(QStringLiteral("\"%1\" = \"%2\" in %3 is not a period of 0 to 32.767 seconds; using %4 s.")
                    .arg(key, text, settingsFilePath(), defaultText));
     return qint16(*Miscellaneous::SecondsToMilliseconds(defaultText, Limit));
+}
+
+void Form2::readLogFormatSetting()
+{
+    const QString classic = LogFormat::nameOf(LogFormat::Kind::Classic);
+    const QString text = GetIniSetting(SettingsSection, LogFormatKey, classic, settingsFilePath());
+    const auto kind = LogFormat::kindNamed(text);
+    if (!kind) {
+        showStatus(QStringLiteral("\"%1\" = \"%2\" in %3 is neither classic nor csv; using %4.")
+                       .arg(LogFormatKey, text, settingsFilePath(), classic));
+    }
+    showLogFormat(kind.value_or(LogFormat::Kind::Classic));
+}
+
+void Form2::showLogFormat(LogFormat::Kind kind)
+{
+    m_log->setFormat(kind);
+    (kind == LogFormat::Kind::Csv ? mnuLogCsv : mnuLogClassic)->setChecked(true);
+}
+
+// The choice holds for the next log started, and is kept in the settings.
+void Form2::chooseLogFormat(LogFormat::Kind kind)
+{
+    showLogFormat(kind);
+    const QString name = LogFormat::nameOf(kind);
+    if (!IniFile(settingsFilePath()).setValue(SettingsSection, LogFormatKey, name)) {
+        showStatus(QStringLiteral("Log Format %1 for the next log; it could not be saved in %2.")
+                       .arg(name, settingsFilePath()));
+        return;
+    }
+    showStatus(QStringLiteral("Log Format %1: the next log started is written in it.").arg(name));
 }
 
 void Form2::load()
@@ -285,6 +393,7 @@ void Form2::load()
 
     m_refresh->setRefreshIntervalMs(readPeriodSetting(QStringLiteral("Refresh Time"), QStringLiteral("1")));
     m_log->setLogIntervalMs(readPeriodSetting(QStringLiteral("Log Time"), QStringLiteral("5")));
+    readLogFormatSetting();
 
     m_panelState = PanelState{};
     m_selectedPart = 0;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "automation/LogFormat.h"
 #include "panels/PanelState.h"
 #include "panels/ValueRegisterTable.h"
+#include "samples/SampleStore.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class ChargeOptionPanel;
 class ChipLink;
@@ -27,6 +30,7 @@ class SnapshotCommands;
 class TestModeScreen;
 class TestModeSwitch;
 class frmAbout;
+class frmPlot;
 class frmRegisters;
 
 // What the main window needs from outside; main() builds the real ones, tests
@@ -89,6 +93,15 @@ private:
     void connectMenus();
     void showRegistersDialog();
     void showAbout();
+    void showPlot();
+    // Every word read from or written to a charger register goes to the
+    // sample store that the plot draws.
+    void connectSamples();
+    void recordRead(quint8 address, std::optional<quint16> word);
+    void recordWrite(quint8 address, quint16 word);
+    void readLogFormatSetting();
+    void showLogFormat(LogFormat::Kind kind);
+    void chooseLogFormat(LogFormat::Kind kind);
 
     Form2Services m_services;
     PanelState m_panelState;
@@ -96,7 +109,11 @@ private:
     QString m_iniFileName;
     bool m_shutDown = false;
 
+    SampleStore m_store;
+
     QMenu *mnuFile = nullptr;
+    QMenu *mnuLogFormat = nullptr;
+    QMenu *mnuView = nullptr;
     QMenu *mnuI2C = nullptr;
     QMenu *mnuOptions = nullptr;
     QMenu *mnuTestModes = nullptr;
@@ -105,6 +122,9 @@ private:
     QAction *mnuRestoreRegisters = nullptr;
     QAction *mnuCompareRegisters = nullptr;
     QAction *mnuExit = nullptr;
+    QAction *mnuLogClassic = nullptr;
+    QAction *mnuLogCsv = nullptr;
+    QAction *mnuPlot = nullptr;
     QAction *mnuReadWriteI2C = nullptr;
     QAction *mnuApplication = nullptr;
     QAction *mnuApplicationTestMode = nullptr;
@@ -124,4 +144,5 @@ private:
     SnapshotCommands *m_snapshots = nullptr;
     QPointer<frmRegisters> m_registers;
     QPointer<frmAbout> m_about;
+    QPointer<frmPlot> m_plot;
 };

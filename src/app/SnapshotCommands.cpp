@@ -33,7 +33,7 @@ void SnapshotCommands::complain(const QString &text)
 
 void SnapshotCommands::save(int partIndex)
 {
-    const QString path = m_files.saveFileName(&m_window, QStringLiteral("Save Registers"), Filter);
+    const QString path = m_files.saveFileName(&m_window, QStringLiteral("Save Registers"), QString(), Filter);
     if (path.isEmpty())
         return;
     std::optional<RegisterSnapshot> snapshot;

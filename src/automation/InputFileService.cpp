@@ -83,8 +83,14 @@ void InputFileService::showAndWrite(ValueRegisters::Index index, qint32 value)
 
 void InputFileService::writeHeldValues()
 {
-    m_link.writeChargerWord(Chip::ChargeOption, InputFile::chargeOptionWord(m_values.ChargeOptionText));
-    m_link.writeChargerWord(Chip::ChargeCurrent, quint16(m_values.ChargeCurrentValue));
-    m_link.writeChargerWord(Chip::ChargeVoltage, quint16(m_values.ChargeVoltageValue));
-    m_link.writeChargerWord(Chip::InputCurrent, quint16(m_values.InputCurrentValue));
+    const std::pair<quint8, quint16> writes[] = {
+        {Chip::ChargeOption, InputFile::chargeOptionWord(m_values.ChargeOptionText)},
+        {Chip::ChargeCurrent, quint16(m_values.ChargeCurrentValue)},
+        {Chip::ChargeVoltage, quint16(m_values.ChargeVoltageValue)},
+        {Chip::InputCurrent, quint16(m_values.InputCurrentValue)},
+    };
+    for (const auto &[address, word] : writes) {
+        if (m_link.writeChargerWord(address, word) == 0)
+            emit registerWritten(address, word);
+    }
 }

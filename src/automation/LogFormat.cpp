@@ -35,6 +35,20 @@ private:
 };
 } // namespace
 
+std::optional<LogFormat::Kind> LogFormat::kindNamed(const QString &name)
+{
+    for (Kind kind : {Kind::Classic, Kind::Csv}) {
+        if (name.compare(nameOf(kind), Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QString LogFormat::nameOf(Kind kind)
+{
+    return kind == Kind::Csv ? QStringLiteral("csv") : QStringLiteral("classic");
+}
+
 QString LogFormat::fileName(const QDateTime &start)
 {
     return QStringLiteral("mz5101_") + start.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("_log.txt");

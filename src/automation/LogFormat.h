@@ -18,6 +18,13 @@
 namespace LogFormat {
 inline constexpr int ZoneWidth = 14;
 
+// The two formats of the log file, as the "Log Format" setting names them:
+// the classic text above, or the comma-separated values of CsvFormat.
+enum class Kind { Classic, Csv };
+// The kind a setting names, without regard to case, or nothing.
+std::optional<Kind> kindNamed(const QString &name);
+QString nameOf(Kind kind);
+
 // "mz5101_" + yyyyMMddhhmmss of the start + "_log.txt".
 QString fileName(const QDateTime &start);
 QByteArray headerLine();

@@ -9,6 +9,7 @@
 #include "common/PeriodicTimer.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
+#include "samples/CsvFormat.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -57,9 +58,12 @@ bool RegisterLog::append(const QByteArray &line, QString &error) const
 
 void RegisterLog::start()
 {
-    m_filePath = QDir(m_workFolder).filePath(LogFormat::fileName(m_clock.now()));
+    m_fileFormat = m_format;
+    const bool csv = m_fileFormat == LogFormat::Kind::Csv;
+    const QDateTime now = m_clock.now();
+    m_filePath = QDir(m_workFolder).filePath(csv ? CsvFormat::fileName(now) : LogFormat::fileName(now));
     QString error;
-    if (!append(LogFormat::headerLine(), error)) {
+    if (!append(csv ? CsvFormat::headerRow() : LogFormat::headerLine(), error)) {
         // The box stays ticked under its start caption and no samples are taken.
         emit statusMessage(QStringLiteral("Cannot start the log: %1: %2").arg(m_filePath, error));
         return;
@@ -73,50 +77,67 @@ void RegisterLog::start()
     emit statusMessage(QStringLiteral("Logging to %1").arg(m_filePath));
 }
 
-std::optional<quint16> RegisterLog::readWord(const Chip::Register &reg)
+void RegisterLog::readChargeOption(Samples::Reading &reading)
 {
     quint16 word = 0;
-    return m_link.readChargerWord(reg.address, word) == 0 ? std::optional<quint16>(word) : std::nullopt;
+    if (m_link.readChargerWord(Chip::ChargeOption, word) != 0) {
+        reading.fail(Samples::ChargeOption);
+        return;
+    }
+    m_panels.chargeOption.showLoggedWord(word);
+    reading.set(Samples::ChargeOption, word);
 }
 
-QString RegisterLog::readChargeOption()
+void RegisterLog::readValue(Samples::Channel channel, ValueRegisterPanel &panel, Samples::Reading &reading)
 {
-    const Chip::Register &reg = Chip::registerOf(Chip::RegisterId::ChargeOption);
-    const auto word = readWord(reg);
-    if (word)
-        m_panels.chargeOption.showLoggedWord(*word);
-    return LogFormat::field(reg, word);
+    quint16 word = 0;
+    if (m_link.readChargerWord(panel.definition().chip().address, word) != 0) {
+        reading.fail(channel);
+        return;
+    }
+    panel.showLoggedWord(word);
+    reading.set(channel, word);
 }
 
-QString RegisterLog::readValue(ValueRegisterPanel &panel)
+QByteArray RegisterLog::line(const Samples::Reading &reading, const QDateTime &now) const
 {
-    const Chip::Register &reg = panel.definition().chip();
-    const auto word = readWord(reg);
-    if (word)
-        panel.showLoggedWord(*word);
-    return LogFormat::field(reg, word);
+    if (m_fileFormat == LogFormat::Kind::Csv)
+        return CsvFormat::row(m_sampleCount, now, m_startTime.msecsTo(now), reading);
+    const auto field = [&reading](Samples::Channel channel) {
+        const Chip::Register *reg = Chip::registerAt(Samples::addressOf(channel));
+        return LogFormat::field(*reg, reading.has(channel) ? std::optional<quint16>(reading.words[channel])
+                                                           : std::nullopt);
+    };
+    LogFormat::Sample sample;
+    sample.number = m_sampleCount;
+    sample.stamp = LogFormat::timeStamp(now.time());
+    // Whole seconds as a clock with one-second resolution counts them, so that
+    // samples one period apart differ by one however the milliseconds fall.
+    sample.elapsedSeconds = now.toSecsSinceEpoch() - m_startTime.toSecsSinceEpoch();
+    sample.chargeOption = field(Samples::ChargeOption);
+    sample.chargeCurrent = field(Samples::ChargeCurrent);
+    sample.chargeVoltage = field(Samples::ChargeVoltage);
+    sample.inputCurrent = field(Samples::InputCurrent);
+    return LogFormat::sampleLine(sample);
 }
 
 void RegisterLog::tick()
 {
     const BusyCursor busy;
-    LogFormat::Sample line;
-    line.chargeOption = readChargeOption();
-    line.chargeCurrent = readValue(*m_panels.values[ValueRegisters::ChargeCurrent]);
-    line.chargeVoltage = readValue(*m_panels.values[ValueRegisters::ChargeVoltage]);
-    line.inputCurrent = readValue(*m_panels.values[ValueRegisters::InputCurrent]);
+    Samples::Reading reading;
+    readChargeOption(reading);
+    readValue(Samples::ChargeCurrent, *m_panels.values[ValueRegisters::ChargeCurrent], reading);
+    readValue(Samples::ChargeVoltage, *m_panels.values[ValueRegisters::ChargeVoltage], reading);
+    readValue(Samples::InputCurrent, *m_panels.values[ValueRegisters::InputCurrent], reading);
 
     ++m_sampleCount;
     if (m_sampleCount == 1)
         m_startTime = m_clock.now();
     const QDateTime now = m_clock.now();
-    line.number = m_sampleCount;
-    line.stamp = LogFormat::timeStamp(now.time());
-    // Whole seconds as a clock with one-second resolution counts them, so that
-    // samples one period apart differ by one however the milliseconds fall.
-    line.elapsedSeconds = now.toSecsSinceEpoch() - m_startTime.toSecsSinceEpoch();
+    reading.msecs = now.toMSecsSinceEpoch();
+    emit sampleTaken(reading);
     QString error;
-    if (!append(LogFormat::sampleLine(line), error)) {
+    if (!append(line(reading, now), error)) {
         ++m_lostLines;
         emit statusMessage(QStringLiteral("Log sample %1 not written to %2: %3 (%4 lost so far)")
                                .arg(m_sampleCount)

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "automation/LogFormat.h"
 #include "automation/TimedService.h"
-#include "chip/ChargerRegisters.h"
+#include "samples/Reading.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <optional>
 
 class Clock;
 class PeriodField;
 
 // "Start Log (Read)": while ticked, reads the four charger registers at a
 // fixed period into the panels and appends a line to a log file named after
-// the moment logging started. Each line is written with the file opened and
-// closed again, so the file can be read while logging goes on.
+// the moment logging started, in the format chosen when it started. Each line
+// is written with the file opened and closed again, so the file can be read
+// while logging goes on. Every sample is also announced, for the plot.
 class RegisterLog : public TimedService
 {
     Q_OBJECT
@@ -28,21 +29,30 @@ public:
     QString LogFilePath() const { return m_filePath; }
     qint32 LogSampleCount() const { return m_sampleCount; }
     QDateTime LogStartTime() const { return m_startTime; }
+    // The format of the next log file; a running log keeps its own.
+    LogFormat::Kind format() const { return m_format; }
+    void setFormat(LogFormat::Kind format) { m_format = format; }
+
+signals:
+    // A sample was taken, whether or not its line reached the file.
+    void sampleTaken(const Samples::Reading &reading);
 
 private:
     void onToggled(bool on) override;
     void start();
     // One sample.
     void tick() override;
-    // The register's field of the sample line, shown in its panel when it was read.
-    std::optional<quint16> readWord(const Chip::Register &reg);
-    QString readChargeOption();
-    QString readValue(ValueRegisterPanel &panel);
+    // Reads a register into the sample and, when it was read, shows it in its panel.
+    void readChargeOption(Samples::Reading &reading);
+    void readValue(Samples::Channel channel, ValueRegisterPanel &panel, Samples::Reading &reading);
+    QByteArray line(const Samples::Reading &reading, const QDateTime &now) const;
     bool append(const QByteArray &line, QString &error) const;
 
     Clock &m_clock;
     QString m_workFolder;
     qint16 m_intervalMs = 5000;
+    LogFormat::Kind m_format = LogFormat::Kind::Classic;
+    LogFormat::Kind m_fileFormat = LogFormat::Kind::Classic;
     QString m_filePath;
     qint32 m_sampleCount = 0;
     QDateTime m_startTime;

@@ -32,6 +32,8 @@ public:
 
 signals:
     void statusMessage(const QString &text);
+    // A word written straight to the chip, not through a panel (which says so itself).
+    void registerWritten(quint8 address, quint16 word);
 
 protected:
     struct CheckBox

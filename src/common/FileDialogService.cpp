@@ -7,7 +7,8 @@ QString QtFileDialogs::openFileName(QWidget *parent, const QString &caption, con
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
-QString QtFileDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &filter)
+QString QtFileDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &suggestedPath,
+                                    const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
 }

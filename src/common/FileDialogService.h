@@ -13,12 +13,15 @@ public:
     virtual ~FileDialogService() = default;
     // The file chosen, or an empty text when the user cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) = 0;
+    // The same for a file to write, the dialog starting at suggestedPath (may be empty).
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &suggestedPath,
+                                 const QString &filter) = 0;
 };
 
 class QtFileDialogs : public FileDialogService
 {
 public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &suggestedPath,
+                         const QString &filter) override;
 };

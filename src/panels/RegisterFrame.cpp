@@ -45,12 +45,20 @@ RegisterFrame::RegisterFrame(const Names &names, const QString &caption, const Q
 
 std::optional<quint16> RegisterFrame::readWord()
 {
-    return readRegisterWord(m_link, m_messages, window(), m_address);
+    const auto word = readRegisterWord(m_link, m_messages, window(), m_address);
+    if (word)
+        emit registerRead(m_address, *word);
+    else
+        emit registerReadFailed(m_address);
+    return word;
 }
 
 qint32 RegisterFrame::writeWord(quint16 word)
 {
-    return m_link.writeChargerWord(m_address, word);
+    const qint32 status = m_link.writeChargerWord(m_address, word);
+    if (status == 0)
+        emit registerWritten(m_address, word);
+    return status;
 }
 
 void RegisterFrame::refuse(const QString &why)

@@ -39,6 +39,11 @@ public:
 signals:
     // Something the user should read in the status bar.
     void statusMessage(const QString &text);
+    // What crossed the bus for the plot: a word the Read button read, a read
+    // that failed, a word written successfully (Write, refresh, input file).
+    void registerRead(quint8 address, quint16 word);
+    void registerReadFailed(quint8 address);
+    void registerWritten(quint8 address, quint16 word);
 
 protected:
     using KeyFilter = int (*)(int key);

@@ -56,7 +56,7 @@ void tst_About::showsTheVersionRecord()
     const QDate built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
     QCOMPARE(text(*about, "UpdateDate"), "Last Updated " + built.toString("MM/dd/yyyy"));
     QCOMPARE(text(*about, "badpathlabel"), QString());
-    QCOMPARE(text(*about, "comments"), QString());
+    QCOMPARE(text(*about, "comments"), QString("License: GNU GPL version 3 or later (GPL-3.0-or-later)"));
     QCOMPARE(text(*about, "Copyright"), QString(Version::Copyright));
 }
 

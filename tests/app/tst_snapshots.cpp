@@ -25,7 +25,7 @@ QStringList writes(const AppFixture &app)
 
 void choose(AppFixture &app, const char *action, const QString &answer)
 {
-    app.files.answer = answer;
+    app.files.answers = {answer};
     app.board.clearJournal();
     app.find<QAction>(action)->trigger();
 }
@@ -64,7 +64,7 @@ void tst_Snapshots::saveReadsTheSixRegistersIntoTheFile()
     const QString path = app.workFolder.filePath("saved.txt");
     choose(app, "mnuSaveRegisters", path);
 
-    QCOMPARE(app.files.captions, QStringList{"Save Registers"});
+    QCOMPARE(app.files.captions(), QStringList{"Save Registers"});
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(),
@@ -158,7 +158,7 @@ void tst_Snapshots::cancelledDialogTouchesNothing()
     AppFixture app;
     app.start();
     choose(app, qPrintable(action), QString());
-    QCOMPARE(app.files.captions.size(), 1);
+    QCOMPARE(app.files.captions().size(), 1);
     QVERIFY(app.transactions().isEmpty());
     QVERIFY(app.messages.shown.isEmpty());
 }

@@ -48,7 +48,8 @@ void tst_Startup::titleSettingsAndStartState()
     QCOMPARE(form.IniFileName(), QString("mz510xEV.ini"));
     QFile settings(app.settingsFolder.filePath("mz510xEV.ini"));
     QVERIFY(settings.open(QIODevice::ReadOnly));
-    QCOMPARE(settings.readAll(), QByteArray("[system]\nWrite Delay=0.07\nRefresh Time=1\nLog Time=5\n"));
+    QCOMPARE(settings.readAll(),
+             QByteArray("[system]\nWrite Delay=0.07\nRefresh Time=1\nLog Time=5\nLog Format=classic\n"));
     QCOMPARE(form.RefreshIntervalMs(), qint16(1000));
     QCOMPARE(form.LogIntervalMs(), qint16(5000));
     QCOMPARE(app.bus.TargetAddress, qint16(18));

@@ -3,8 +3,10 @@
 #include "automation/RegisterLog.h"
 #include "common/PeriodicTimer.h"
 #include "panels/BitRow.h"
+#include "samples/CsvFormat.h"
 #include "support/PanelProbe.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -46,6 +48,10 @@ private slots:
     void startingTwiceInOneSecondAppends();
     void stopAndStartOpensANewFile();
     void unwritableFolderLosesLinesButGoesOn();
+    void logFormatSetting_data();
+    void logFormatSetting();
+    void csvLog();
+    void menuChoosesTheFormatOfTheNextLog();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -163,6 +169,90 @@ void tst_RegisterLog::unwritableFolderLosesLinesButGoesOn()
     QCOMPARE(app.find<QLineEdit>("txtChargeCurrent")->text(), QString("2048")); // still shown
     QVERIFY(app.find<PeriodicTimer>("tmrLogTimeOut")->isEnabled());
     QVERIFY(app.form->statusBar()->currentMessage().contains("(2 lost so far)"));
+}
+
+void tst_RegisterLog::logFormatSetting_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("csv") << QByteArray("[system]\nLog Format=csv\n") << true << "";
+    QTest::newRow("any case, with a comment") << QByteArray("[system]\nlog format = CSV ; Calc\n") << true << "";
+    QTest::newRow("classic") << QByteArray("[system]\nLog Format=classic\n") << false << "";
+    QTest::newRow("unknown keeps classic and says so")
+        << QByteArray("[system]\nLog Format=xml\n") << false << "\"Log Format\" = \"xml\"";
+}
+
+// The setting chooses the format at start-up; the menu shows it.
+void tst_RegisterLog::logFormatSetting()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, csv);
+    QFETCH(QString, status);
+    AppFixture app;
+    QFile file(app.settingsFolder.filePath("mz510xEV.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    file.close();
+    app.start();
+    QCOMPARE(app.find<QAction>("mnuLogCsv")->isChecked(), csv);
+    QCOMPARE(app.find<QAction>("mnuLogClassic")->isChecked(), !csv);
+    QCOMPARE(app.form->findChild<RegisterLog *>()->format(), csv ? LogFormat::Kind::Csv : LogFormat::Kind::Classic);
+    if (!status.isEmpty())
+        QVERIFY2(app.form->statusBar()->currentMessage().startsWith(status),
+                 qPrintable(app.form->statusBar()->currentMessage()));
+}
+
+void tst_RegisterLog::csvLog()
+{
+    AppFixture &app = *m_app;
+    app.find<QAction>("mnuLogCsv")->trigger();
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app, 1500);
+    app.board.chip().failNext(4); // Charge Option
+    sample(app, 1250);
+    const QString first = CsvFormat::isoTime(Start.addMSecs(1500));
+    const QString second = CsvFormat::isoTime(Start.addMSecs(2750));
+    QCOMPARE(readLog(app, "mz5101_20240131093005_log.csv"),
+             QStringLiteral("Sample,Time,Elapsed (s),Charge Option (0x12),Charge Current (mA),Charge Voltage (mV),"
+                            "Input Current (mA)\r\n"
+                            "1,%1,0.000,F902,2048,16800,4096\r\n"
+                            "2,%2,1.250,,2048,16800,4096\r\n")
+                 .arg(first, second)
+                 .toUtf8());
+    QVERIFY(first.startsWith("2024-01-31T09:30:06.500"));
+    QVERIFY(!QFile::exists(QDir(app.workFolder.path()).filePath("mz5101_20240131093005_log.txt")));
+}
+
+// The menu writes the choice into the settings, changing that line alone, and
+// a log already running keeps its format.
+void tst_RegisterLog::menuChoosesTheFormatOfTheNextLog()
+{
+    AppFixture &app = *m_app;
+    const QString settings = app.settingsFolder.filePath("mz510xEV.ini");
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QVERIFY(before.contains("Log Format=classic\n"));
+
+    auto *check = app.find<QCheckBox>("chkLogTime");
+    check->click();
+    app.find<QAction>("mnuLogCsv")->trigger();
+    sample(app);
+    QVERIFY(readLog(app).endsWith(" 4096\r\n")); // still the classic file
+    check->click();
+    app.clock.advance(1000);
+    check->click();
+    sample(app);
+    QVERIFY(readLog(app, "mz5101_20240131093007_log.csv").startsWith(CsvFormat::headerRow() + "1,"));
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(before).replace("Log Format=classic", "Log Format=csv"));
+    file.close();
+    app.find<QAction>("mnuLogClassic")->trigger();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 QTEST_MAIN(tst_RegisterLog)

@@ -3,15 +3,15 @@
 #include "adapter/ChipLink.h"
 #include "adapter/SimulatedBoard.h"
 #include "app/Form2.h"
-#include "support/AnsweringFileDialogs.h"
 #include "support/FakeClock.h"
 #include "support/RecordingMessages.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include <QTemporaryDir>
 #include <memory>
 
 // A fresh simulated board with the whole adapter link, a recording message
-// service, file dialogs that answer from the test, a fake clock and empty settings and work folders. start() builds,
+// service, scripted file dialogs, a fake clock and empty settings and work folders. start() builds,
 // loads and shows the main window on it. Give each test its own fixture.
 struct AppFixture
 {
@@ -22,7 +22,7 @@ struct AppFixture
     BusState &bus{link.bus()};
     Communication &communication{link.communication()};
     RecordingMessages messages;
-    AnsweringFileDialogs files;
+    ScriptedFileDialogs files;
     FakeClock clock;
     std::unique_ptr<Form2> form;
 
