@@ -11,4 +11,7 @@ struct BusState
 {
     qint16 TargetAddress = Chip::SmbusAddress;
     bool TestModeActive = false;
+    // The adapter has gone away: every transaction fails at once, without
+    // touching the adapter, until it is opened again.
+    bool AdapterUnplugged = false;
 };

@@ -62,13 +62,35 @@ void ChipModel::setFailureRate(double probability, quint32 seed)
 void ChipModel::unplugAfter(int transfers)
 {
     m_transfersUntilUnplug = transfers;
-    m_unplugged = transfers == 0;
+    m_unplugEvery = transfers;
+    if (transfers == 0)
+        pull();
+}
+
+void ChipModel::holdBits(quint8 reg, quint16 mask)
+{
+    if (auto it = m_words.find(reg); it != m_words.end())
+        it->heldBits = mask;
+}
+
+void ChipModel::replug()
+{
+    m_unplugged = false;
+    m_open = false;
+    m_transfersUntilUnplug = m_unplugEvery > 0 ? m_unplugEvery : -1;
+}
+
+void ChipModel::pull()
+{
+    m_unplugged = true;
+    if (m_unplugHandler)
+        m_unplugHandler();
 }
 
 qint16 ChipModel::transferFault()
 {
     if (!m_unplugged && m_transfersUntilUnplug > 0 && --m_transfersUntilUnplug == 0)
-        m_unplugged = true; // this transfer still goes through; the next ones fail
+        pull(); // this transfer still goes through; the next ones fail
     else if (m_unplugged)
         return AdapterStatus::Unplugged;
     if (!m_open)
@@ -104,7 +126,7 @@ qint16 ChipModel::writeWord(quint8 reg, bool overI2C, quint16 value)
     WordRegister *word = wordRegister(reg, overI2C);
     if (!word || word->writeMask == 0)
         return AdapterStatus::NoAcknowledge;
-    word->value = value & word->writeMask;
+    word->value = quint16((word->value & word->heldBits) | (value & word->writeMask & ~word->heldBits));
     return AdapterStatus::Ok;
 }
 

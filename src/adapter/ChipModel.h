@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <array>
+#include <functional>
 
 // A charger chip on an evaluation board behind an adapter, good enough to run
 // the whole program without hardware: the SMBus charger registers at device
@@ -30,7 +31,19 @@ public:
     enum class FaultSite { Transfer, WriteStatus };
     void failNext(int count, FaultSite site = FaultSite::Transfer, qint16 status = AdapterStatus::NoAcknowledge);
     void setFailureRate(double probability, quint32 seed);
+    // Pulls the adapter after that many more transfers (0: now). After a
+    // replug() it is pulled again after as many transfers, so that a long run
+    // sees an unplug and a replug again and again.
     void unplugAfter(int transfers);
+    // A chip that does not take some bits of a register: writes leave the
+    // bits of mask as they are, so a verified write reads back differently.
+    void holdBits(quint8 reg, quint16 mask);
+    // Plugs the adapter back in: listed and ready to open again, registers kept.
+    void replug();
+    bool isUnplugged() const { return m_unplugged; }
+    // Told when the adapter is pulled, from inside the transfer that pulls it.
+    void setUnplugHandler(std::function<void()> handler) { m_unplugHandler = std::move(handler); }
+    QString adapterName() const { return m_adapterName; }
 
     void AdapterListFree(qint32 flags, qint32 &count, QString &names) override;
     qint16 AdapterOpen(QString &name) override;
@@ -46,11 +59,13 @@ private:
     struct WordRegister
     {
         quint16 value;
-        quint16 writeMask; // bits the chip keeps; 0 for a read-only register
-        bool testOnly;     // a test or trim register, reached only in test mode
+        quint16 writeMask;    // bits the chip keeps; 0 for a read-only register
+        bool testOnly;        // a test or trim register, reached only in test mode
+        quint16 heldBits = 0; // bits that a write leaves alone (a fault)
     };
 
     qint16 transferFault();
+    void pull();
     WordRegister *wordRegister(quint8 reg, bool overI2C);
     qint16 readWord(quint8 reg, bool overI2C, quint16 &value);
     qint16 writeWord(quint8 reg, bool overI2C, quint16 value);
@@ -69,5 +84,7 @@ private:
     double m_failureRate = 0.0;
     QRandomGenerator m_random;
     int m_transfersUntilUnplug = -1; // -1: never
+    int m_unplugEvery = -1;
     bool m_unplugged = false;
+    std::function<void()> m_unplugHandler;
 };

@@ -1,19 +1,32 @@
 #include "adapter/Communication.h"
 
+#include "adapter/AdapterStatus.h"
 #include "chip/Word.h"
 
-Communication::Communication(frmUSB &usb, BusState &bus)
+Communication::Communication(frmUSB &usb, BusState &bus, BusHealth &health)
     : m_usb(usb)
     , m_bus(bus)
+    , m_health(health)
 {
 }
 
 template<typename Attempt>
-qint32 Communication::withRetries(Attempt attempt)
+qint32 Communication::withRetries(Attempt attempt, int attempts)
 {
+    ++m_health.transactions;
+    if (m_bus.AdapterUnplugged) {
+        ++m_health.failures;
+        return AdapterStatus::Unplugged;
+    }
     qint32 status = attempt();
-    for (int made = 1; status != 0 && made < Attempts; ++made)
+    for (int made = 1; status != 0 && status != AdapterStatus::Unplugged && made < attempts; ++made) {
+        ++m_health.retries;
         status = attempt();
+    }
+    if (status == AdapterStatus::Unplugged)
+        m_bus.AdapterUnplugged = true;
+    if (status != 0)
+        ++m_health.failures;
     return status;
 }
 
@@ -47,12 +60,12 @@ qint32 Communication::I2CWriteWord(quint8 reg, quint8 msb, quint8 lsb)
 qint32 Communication::I2CReadRegisterByte(quint8 reg, quint8 &data)
 {
     qint16 value = data;
-    return m_usb.I2CReadByte(reg, value, data);
+    return withRetries([&] { return m_usb.I2CReadByte(reg, value, data); }, 1);
 }
 
 qint32 Communication::I2CWriteRegisterByte(quint8 reg, quint8 data)
 {
-    return m_usb.I2CWriteByte(reg, data);
+    return withRetries([&] { return m_usb.I2CWriteByte(reg, data); }, 1);
 }
 
 qint32 Communication::ReadChargerWord(quint8 reg, quint8 &msb, quint8 &lsb)

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "adapter/BusHealth.h"
 #include "adapter/BusState.h"
 #include "adapter/frmUSB.h"
 
 // The register transactions that the rest of the program uses: SMBus and I2C
 // two-byte words with up to four attempts, single I2C bytes with one, and the
 // charger-register access routed by the bus mode. Statuses only, no messages.
+// An adapter that answers AdapterStatus::Unplugged gets no further attempt, and
+// while the bus state says it is unplugged nothing is sent at all. Every
+// transaction is counted in the bus health.
 class Communication
 {
 public:
     static constexpr int Attempts = 4;
 
-    Communication(frmUSB &usb, BusState &bus);
+    Communication(frmUSB &usb, BusState &bus, BusHealth &health);
 
     BusState &bus() { return m_bus; }
 
@@ -28,8 +32,9 @@ public:
 
 private:
     template<typename Attempt>
-    static qint32 withRetries(Attempt attempt);
+    qint32 withRetries(Attempt attempt, int attempts = Attempts);
 
     frmUSB &m_usb;
     BusState &m_bus;
+    BusHealth &m_health;
 };

@@ -6,17 +6,27 @@ frmUSB::frmUSB(AdapterControl &control, BusState &bus)
 {
 }
 
+void frmUSB::listFree(qint32 &count, QString &names)
+{
+    m_control.AdapterListFree(1, count, names);
+}
+
 bool frmUSB::OpenFirstFreeDevice()
 {
     qint32 count = 0;
     QString names;
-    m_control.AdapterListFree(1, count, names);
+    listFree(count, names);
     if (count < 1)
         return false;
-    QString name = names.section(QLatin1Char(','), 0, 0);
-    if (m_control.AdapterOpen(name) != 0)
+    return OpenDevice(names.section(QLatin1Char(','), 0, 0));
+}
+
+bool frmUSB::OpenDevice(const QString &name)
+{
+    QString opened = name;
+    if (m_control.AdapterOpen(opened) != 0)
         return false;
-    m_adapterName = name;
+    m_adapterName = opened;
     return true;
 }
 

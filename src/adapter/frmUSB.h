@@ -14,6 +14,10 @@ public:
     frmUSB(AdapterControl &control, BusState &bus);
 
     bool OpenFirstFreeDevice();
+    // The free adapters, as the adapter control lists them.
+    void listFree(qint32 &count, QString &names);
+    // Opens the adapter listed under name (after an unplug, the same adapter again).
+    bool OpenDevice(const QString &name);
     void CloseDevice();
     // The name of the adapter that OpenFirstFreeDevice opened, or empty.
     QString adapterName() const { return m_adapterName; }

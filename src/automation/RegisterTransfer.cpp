@@ -12,11 +12,13 @@ RegisterTransfer::RegisterTransfer(ChipLink &link)
 
 bool RegisterTransfer::failed(const QString &what, const Chip::Register &reg, qint32 status)
 {
-    m_error = QStringLiteral("%1 %2 (%3) failed after %4 attempts: %5; check the adapter, the wiring and the "
-                             "board's power")
-                  .arg(what, QLatin1String(reg.name), RegisterValue::address(reg))
-                  .arg(Communication::Attempts)
-                  .arg(AdapterStatus::describe(qint16(status)));
+    // An unplugged adapter gets no second attempt.
+    const QString attempts = status == AdapterStatus::Unplugged
+                                 ? QString()
+                                 : QStringLiteral(" after %1 attempts").arg(Communication::Attempts);
+    m_error = QStringLiteral("%1 %2 (%3) failed%4: %5; check the adapter, the wiring and the board's power")
+                  .arg(what, QLatin1String(reg.name), RegisterValue::address(reg), attempts,
+                       AdapterStatus::describe(qint16(status)));
     return false;
 }
 

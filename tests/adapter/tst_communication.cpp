@@ -50,7 +50,8 @@ void tst_Communication::smbusWritePassesTheSignedWordOnEveryAttempt()
     adapter.statuses = {2, 2, 2, 2};
     BusState bus;
     frmUSB usb(adapter, bus);
-    Communication communication(usb, bus);
+    BusHealth health;
+    Communication communication(usb, bus, health);
     QCOMPARE(communication.SmbWriteWord(0x14, 0x80, 0x00), 2);
     QCOMPARE(adapter.count("smbWrite"), 4);
     for (const auto &call : std::as_const(adapter.calls))
@@ -63,7 +64,8 @@ void tst_Communication::smbusWriteStatusFailureIsRetried()
     adapter.writeStatuses = {2};
     BusState bus;
     frmUSB usb(adapter, bus);
-    Communication communication(usb, bus);
+    BusHealth health;
+    Communication communication(usb, bus, health);
     QCOMPARE(communication.SmbWriteWord(0x15, 0x41, 0xA0), 0);
     QCOMPARE(adapter.count("smbWrite"), 2);
     QCOMPARE(adapter.count("writeStatus"), 2);
@@ -102,7 +104,8 @@ void tst_Communication::retryPolicy()
         adapter.statuses << qint16(i + 4); // the fourth failure gives 7
     BusState bus;
     frmUSB usb(adapter, bus);
-    Communication communication(usb, bus);
+    BusHealth health;
+    Communication communication(usb, bus, health);
     quint8 msb = 0;
     quint8 lsb = 0;
     qint32 status = -1;
@@ -125,7 +128,8 @@ void tst_Communication::failedReadsAndTheCallersBytes()
     adapter.statuses = {3, 3, 3, 3, 3, 3, 3, 3};
     BusState bus;
     frmUSB usb(adapter, bus);
-    Communication communication(usb, bus);
+    BusHealth health;
+    Communication communication(usb, bus, health);
 
     quint8 msb = 0xAA;
     quint8 lsb = 0xBB;
@@ -157,7 +161,8 @@ void tst_Communication::i2cWordReadSetsBit7()
     BusState bus;
     bus.TargetAddress = 1;
     frmUSB usb(adapter, bus);
-    Communication communication(usb, bus);
+    BusHealth health;
+    Communication communication(usb, bus, health);
     quint8 msb = 0;
     quint8 lsb = 0;
     QCOMPARE(communication.I2CReadWord(quint8(reg), msb, lsb), 0);
@@ -176,7 +181,8 @@ void tst_Communication::i2cWordWriteSendsLsbFirst()
     BusState bus;
     bus.TargetAddress = 1;
     frmUSB usb(adapter, bus);
-    Communication communication(usb, bus);
+    BusHealth health;
+    Communication communication(usb, bus, health);
     QCOMPARE(communication.I2CWriteWord(0x01, 0x80, 0x01), 0);
     QCOMPARE(adapter.calls.first().reg, 0x01); // no bit 7 on a write
     QCOMPARE(adapter.calls.first().bytes, QByteArray("\x01\x80", 2));
@@ -206,7 +212,8 @@ void tst_Communication::routingFollowsTheBusMode()
     bus.TestModeActive = testMode;
     bus.TargetAddress = testMode ? 18 : 1; // whatever the last transaction left
     frmUSB usb(adapter, bus);
-    Communication communication(usb, bus);
+    BusHealth health;
+    Communication communication(usb, bus, health);
     quint8 msb = 0;
     quint8 lsb = 0;
     const qint32 status =
@@ -253,7 +260,8 @@ void tst_Communication::i2cByteReadKeepsTheLowByte()
     adapter.byteToRead = 0x1A5;
     BusState bus;
     frmUSB usb(adapter, bus);
-    Communication communication(usb, bus);
+    BusHealth health;
+    Communication communication(usb, bus, health);
     quint8 data = 0x11;
     QCOMPARE(communication.I2CReadRegisterByte(0x0A, data), 0);
     QCOMPARE(data, quint8(0xA5));

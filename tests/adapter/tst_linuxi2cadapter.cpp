@@ -129,6 +129,7 @@ struct DriverBench
     QStringList problems;
     std::unique_ptr<LinuxI2cAdapter> adapter;
     BusState bus;
+    BusHealth health;
     std::unique_ptr<frmUSB> usb;
     std::unique_ptr<Communication> link;
 
@@ -146,7 +147,7 @@ struct DriverBench
                                                     I2cAddressMap(QStringLiteral("0x42"), settingsFile()), selection);
         adapter->setProblemHandler([this](const QString &text) { problems << text; });
         usb = std::make_unique<frmUSB>(*adapter, bus);
-        link = std::make_unique<Communication>(*usb, bus);
+        link = std::make_unique<Communication>(*usb, bus, health);
     }
 
     bool open()

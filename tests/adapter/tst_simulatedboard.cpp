@@ -16,8 +16,9 @@ struct Bench
     Bench() { usb.OpenFirstFreeDevice(); }
     SimulatedBoard board{0x000E};
     BusState bus;
+    BusHealth health;
     frmUSB usb{board, bus};
-    Communication link{usb, bus};
+    Communication link{usb, bus, health};
 
     quint16 read(quint8 reg, qint32 *status = nullptr)
     {
@@ -199,7 +200,8 @@ void tst_SimulatedBoard::busTraceRecordsEveryOperation()
         QVERIFY(trace.isOpen());
         BusState bus;
         frmUSB usb(trace.adapter(), bus);
-        Communication link(usb, bus);
+        BusHealth health;
+        Communication link(usb, bus, health);
         QVERIFY(usb.OpenFirstFreeDevice());
         QCOMPARE(link.WriteChargerWord(0x14, 0x08, 0x40), 0);
         usb.CloseDevice();

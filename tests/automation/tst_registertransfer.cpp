@@ -69,7 +69,7 @@ void tst_RegisterTransfer::restoreStopsAtTheFirstFailure()
     QCOMPARE(written[0]->key, "input-current");
     QCOMPARE(written[1]->key, "charge-voltage");
     QVERIFY(!transfer.sent());
-    QCOMPARE(transfer.error(), "writing Charge Current (0x14) failed after 4 attempts: adapter unplugged; check the "
+    QCOMPARE(transfer.error(), "writing Charge Current (0x14) failed: adapter unplugged; check the "
                                "adapter, the wiring and the board's power");
 }
 

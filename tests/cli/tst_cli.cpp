@@ -128,7 +128,7 @@ void tst_Cli::commandLine_data()
         << none;
     QTest::newRow("read: unplugged halfway prints nothing")
         << QStringList{"read", "--adapter", "sim,unplug-after=3"} << noInput << 1 << ""
-        << "reading Input Current \\(0x3F\\) failed after 4 attempts: adapter unplugged" << none;
+        << "reading Input Current \\(0x3F\\) failed: adapter unplugged" << none;
     QTest::newRow("read: bad format") << QStringList{"read", "--format", "xml"} << noInput << 2 << ""
                                       << "unknown format 'xml'" << none;
 
@@ -162,15 +162,13 @@ void tst_Cli::commandLine_data()
     QTest::newRow("write: the bus fails after the first")
         << QStringList{"write", "--adapter", "sim,unplug-after=1", "charge-current=2048", "charge-voltage=16800"}
         << noInput << 1 << "^charge-current \\(0x14\\) = 2048 mA written\n$"
-        << "writing Charge Voltage \\(0x15\\) failed after 4 attempts: adapter unplugged"
-        << QStringList{"reg=0x14 data=0800", "reg=0x15 data=41A0", "reg=0x15 data=41A0", "reg=0x15 data=41A0",
-                       "reg=0x15 data=41A0"};
+        << "writing Charge Voltage \\(0x15\\) failed: adapter unplugged"
+        << QStringList{"reg=0x14 data=0800", "reg=0x15 data=41A0"}; // an unplugged adapter gets one attempt
 
     QTest::newRow("write: written, but the read-back fails")
         << QStringList{"write", "--adapter", "sim,unplug-after=1", "--verify", "charge-current=2048"} << noInput << 1
         << "^charge-current \\(0x14\\) = 2048 mA written\n$"
-        << "reading Charge Current \\(0x14\\) failed after 4 attempts: adapter unplugged"
-        << QStringList{"reg=0x14 data=0800"};
+        << "reading Charge Current \\(0x14\\) failed: adapter unplugged" << QStringList{"reg=0x14 data=0800"};
 
     // Snapshots
     QTest::newRow("snapshot save sends no write")

@@ -94,7 +94,8 @@ void tst_Identification::failedReads_data()
     QTest::addColumn<QString>("manufacturer");
     const QList<int> fourAttempts{0xFE, 0xFE, 0xFE, 0xFE};
     QTest::newRow("manufacturer fails, device not read") << true << fourAttempts << "";
-    QTest::newRow("device fails, manufacturer shown") << false << QList<int>{0xFE, 0xFF, 0xFF, 0xFF, 0xFF} << "005A";
+    // The adapter is pulled after the first read: the second gets a single attempt.
+    QTest::newRow("device fails, manufacturer shown") << false << QList<int>{0xFE, 0xFF} << "005A";
 }
 
 void tst_Identification::failedReads()

@@ -1,0 +1,186 @@
+// The link's life on a bench: an unplugged adapter fails fast and is closed,
+// the bus health counts what crossed the bus, and Verify Writes reads every
+// charger write back through the same routing.
+#include "adapter/AdapterStatus.h"
+#include "adapter/ChipLink.h"
+#include "adapter/SimulatedBoard.h"
+#include "chip/ChargerRegisters.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QStringList operations(const SimulatedBoard &board)
+{
+    QStringList names;
+    for (const BusRecord &record : board.journal())
+        names << QStringLiteral("%1:%2").arg(BusRecord::operationName(record.operation)).arg(record.status.value_or(0));
+    return names;
+}
+} // namespace
+
+class tst_ChipLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unpluggedAdapterFailsFastAndIsClosed();
+    void reopenCountsAReconnect();
+    void health_data();
+    void health();
+    void retryRateClimbingIsToldOnce();
+    void verifyWrites_data();
+    void verifyWrites();
+};
+
+void tst_ChipLink::unpluggedAdapterFailsFastAndIsClosed()
+{
+    SimulatedBoard board;
+    ChipLink link(board);
+    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QSignalSpy unplugged(&link, &ChipLink::unplugged);
+    board.chip().unplugAfter(1);
+    board.clearJournal();
+    quint16 word = 0;
+    QCOMPARE(link.readChargerWord(Chip::ChargeCurrent, word), 0);
+    QCOMPARE(link.readChargerWord(Chip::ChargeVoltage, word), qint32(AdapterStatus::Unplugged));
+    QCOMPARE(unplugged.size(), 1);
+    QVERIFY(link.isUnplugged());
+    quint8 byte = 0;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(link.writeChargerWord(Chip::ChargeCurrent, 0x0800), qint32(AdapterStatus::Unplugged));
+        QCOMPARE(link.readI2CByte(0x10, byte), qint32(AdapterStatus::Unplugged));
+    }
+    // One attempt on the missing device, closed at once, then nothing reaches the adapter.
+    QCOMPARE(operations(board), (QStringList{"SMB_READ_WORD:0", "SMB_READ_WORD:9", "CLOSE:0"}));
+    QCOMPARE(unplugged.size(), 1);
+    QCOMPARE(link.lastAdapterName(), QString("SIM mz5101 evaluation board"));
+    QCOMPARE(link.health().text(), QString("transactions=8 retries=0 failures=7 reconnects=0"));
+}
+
+void tst_ChipLink::reopenCountsAReconnect()
+{
+    SimulatedBoard board;
+    ChipLink link(board);
+    QVERIFY(link.usb().OpenFirstFreeDevice());
+    board.chip().unplugAfter(0);
+    link.markUnplugged();
+    QVERIFY(!link.reopen(link.lastAdapterName())); // still away
+    board.chip().replug();
+    QSignalSpy reconnected(&link, &ChipLink::reconnected);
+    QVERIFY(link.reopen(link.lastAdapterName()));
+    QCOMPARE(reconnected.size(), 1);
+    QVERIFY(!link.isUnplugged());
+    quint16 word = 0;
+    QCOMPARE(link.readChargerWord(Chip::InputCurrent, word), 0);
+    QCOMPARE(word, quint16(0x1000)); // the board kept its registers
+    QCOMPARE(link.health().reconnects, 1u);
+}
+
+void tst_ChipLink::health_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("clean") << 0 << "transactions=2 retries=0 failures=0 reconnects=0";
+    QTest::newRow("one retry") << 1 << "transactions=2 retries=1 failures=0 reconnects=0";
+    QTest::newRow("first read fails in the end") << 4 << "transactions=2 retries=3 failures=1 reconnects=0";
+    QTest::newRow("both need retries") << 6 << "transactions=2 retries=5 failures=1 reconnects=0";
+}
+
+void tst_ChipLink::health()
+{
+    QFETCH(int, failures);
+    QFETCH(QString, expected);
+    SimulatedBoard board;
+    ChipLink link(board);
+    QVERIFY(link.usb().OpenFirstFreeDevice());
+    board.chip().failNext(failures);
+    quint16 word = 0;
+    link.readChargerWord(Chip::ChargeOption, word);
+    link.writeChargerWord(Chip::ChargeCurrent, 0x0800);
+    QCOMPARE(link.health().text(), expected);
+}
+
+void tst_ChipLink::retryRateClimbingIsToldOnce()
+{
+    SimulatedBoard board;
+    ChipLink link(board);
+    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QSignalSpy climbing(&link, &ChipLink::retryRateClimbing);
+    quint16 word = 0;
+    const auto run = [&](int transactions, int retriesEvery) {
+        for (int i = 0; i < transactions; ++i) {
+            if (retriesEvery && i % retriesEvery == 0)
+                board.chip().failNext(1);
+            link.readChargerWord(Chip::ChargeCurrent, word);
+        }
+    };
+    run(ChipLink::RetryWindow, 20); // 5 retries: fine
+    QCOMPARE(climbing.size(), 0);
+    run(ChipLink::RetryWindow * 2, 5); // 20 per window
+    QCOMPARE(climbing.size(), 1);
+    QCOMPARE(climbing.first().value(0).toInt(), 20);
+    run(ChipLink::RetryWindow, 0);
+    run(ChipLink::RetryWindow, 5); // climbs again after a calm window
+    QCOMPARE(climbing.size(), 2);
+}
+
+void tst_ChipLink::verifyWrites_data()
+{
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<bool>("testMode");
+    QTest::addColumn<int>("reg");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("differing"); // -1: no verdict
+    QTest::addColumn<QStringList>("trace");
+
+    const QStringList smbus{"SMB_WRITE_WORD:0", "WRITE_STATUS:0", "SMB_READ_WORD:0"};
+    QTest::newRow("off: the write alone")
+        << false << false << 0x14 << 0x0800 << 0x0840 << -1 << QStringList{"SMB_WRITE_WORD:0", "WRITE_STATUS:0"};
+    QTest::newRow("kept") << true << false << 0x14 << 0 << 0x0840 << 0 << smbus;
+    QTest::newRow("bits the chip drops do not count") << true << false << 0x14 << 0 << 0xFFFF << 0 << smbus;
+    QTest::newRow("charge option bit 2 does not count") << true << false << 0x12 << 0 << 0xF906 << 0 << smbus;
+    QTest::newRow("a held bit differs") << true << false << 0x14 << 0x0800 << 0x0840 << 0x0800 << smbus;
+    QTest::newRow("held bits of charge option") << true << false << 0x12 << 0x0300 << 0xFA06 << 0x0300 << smbus;
+    QTest::newRow("test mode reads back over I2C")
+        << true << true << 0x15 << 0x4000 << 0x41A0 << 0x4000 << QStringList{"I2C_WRITE_BLOCK:0", "I2C_READ_BLOCK:0"};
+}
+
+void tst_ChipLink::verifyWrites()
+{
+    QFETCH(bool, verify);
+    QFETCH(bool, testMode);
+    QFETCH(int, reg);
+    QFETCH(int, held);
+    QFETCH(int, written);
+    QFETCH(int, differing);
+    QFETCH(QStringList, trace);
+
+    SimulatedBoard board;
+    ChipLink link(board);
+    QVERIFY(link.usb().OpenFirstFreeDevice());
+    if (testMode) {
+        QCOMPARE(link.writeI2CWord(Chip::TestModeRegister, Chip::TestModeEnterWord), 0);
+        link.bus().TestModeActive = true;
+    }
+    board.chip().holdBits(quint8(reg), quint16(held));
+    board.clearJournal();
+    link.setVerifyWrites(verify);
+    QSignalSpy mismatch(&link, &ChipLink::writeMismatch);
+    QSignalSpy verified(&link, &ChipLink::writeVerified);
+
+    QCOMPARE(link.writeChargerWord(quint8(reg), quint16(written)), 0);
+    QCOMPARE(operations(board), trace);
+    QCOMPARE(mismatch.size(), differing > 0 ? 1 : 0);
+    QCOMPARE(verified.size(), differing == 0 ? 1 : 0);
+    if (differing > 0) {
+        QCOMPARE(mismatch.first().value(0).toInt(), reg);
+        QCOMPARE(mismatch.first().value(1).toInt(), written);
+        QCOMPARE(mismatch.first().value(3).toInt(), differing);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_ChipLink)
+#include "tst_chiplink.moc"
