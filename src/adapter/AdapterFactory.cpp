@@ -3,6 +3,8 @@
 #include "Version.h"
 #include "adapter/KernelI2cSystemCalls.h"
 #include "adapter/SimulatedBoard.h"
+#include "adapter/SimulatedPlug.h"
+#include "adapter/UdevAdapterMonitor.h"
 #include "chip/PartTable.h"
 #include "common/IniFile.h"
 #include "common/MessageService.h"
@@ -54,4 +56,12 @@ std::unique_ptr<AdapterControl> AdapterFactory::create(const AdapterOption &opti
                                           I2cAddressMap(testAddress, environment.settingsFilePath), selection);
     adapter->setProblemHandler(environment.reportProblem);
     return adapter;
+}
+
+std::unique_ptr<AdapterMonitor> AdapterFactory::createMonitor(const AdapterOption &option, AdapterControl &adapter)
+{
+    // create() made the simulated board for a simulation option.
+    if (auto *board = dynamic_cast<SimulatedBoard *>(&adapter); board && option.simulation)
+        return std::make_unique<SimulatedPlug>(board->chip(), option.simulation->replugAfterMs);
+    return std::make_unique<UdevAdapterMonitor>();
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AdapterMonitor;
 class MessageService;
 
 // Builds the adapter back-end that --adapter asks for, for the window and the shell.
@@ -21,6 +22,9 @@ struct Environment
 
 std::unique_ptr<AdapterControl> create(const AdapterOption &option, const Environment &environment);
 std::unique_ptr<AdapterControl> createSimulation(const AdapterOption::Simulation &simulation);
+// What tells the program that the adapter that create() made went and came
+// back: udev for a real adapter, the simulated board's own plug for it.
+std::unique_ptr<AdapterMonitor> createMonitor(const AdapterOption &option, AdapterControl &adapter);
 // --adapter /dev/i2c-N: a bus that is not a USB adapter is opened only when
 // the user agrees; asks once, naming the bus.
 LinuxI2cAdapter::Selection selectDevice(const QString &devicePath, const SysfsI2cBuses &buses,

@@ -6,8 +6,9 @@
 
 QString AdapterOption::description()
 {
-    return QStringLiteral("The adapter to use: sim[:PART][,fail=RATE][,seed=N][,unplug-after=N] for the simulated "
-                          "board, or a device such as /dev/i2c-3. Default: the first free USB adapter.");
+    return QStringLiteral(
+        "The adapter to use: sim[:PART][,fail=RATE][,seed=N][,unplug-after=N][,replug-after=MS] "
+        "for the simulated board, or a device such as /dev/i2c-3. Default: the first free USB adapter.");
 }
 
 std::optional<AdapterOption> AdapterOption::parse(const QString &value, QString &error)
@@ -52,6 +53,9 @@ std::optional<AdapterOption::Simulation> AdapterOption::parseSimulation(const QS
         } else if (name == QLatin1String("unplug-after")) {
             simulation.unplugAfter = text.toInt(&ok);
             ok = ok && simulation.unplugAfter >= 0;
+        } else if (name == QLatin1String("replug-after")) {
+            simulation.replugAfterMs = text.toInt(&ok);
+            ok = ok && simulation.replugAfterMs >= 0;
         }
         if (!ok) {
             error = QStringLiteral("bad simulation option '%1' in --adapter").arg(field);

@@ -13,7 +13,8 @@ struct AdapterOption
         QString part = QStringLiteral("mz5101");
         double failRate = 0.0;
         quint32 seed = 1;
-        int unplugAfter = -1; // -1: never
+        int unplugAfter = -1;   // -1: never
+        int replugAfterMs = -1; // -1: never; else the adapter comes back that long after each unplug
     };
 
     std::optional<Simulation> simulation; // sim...

@@ -15,3 +15,11 @@ void BusTrace::write(const BusRecord &record)
     m_file.write(record.traceLine(m_clock.elapsed()).toUtf8() + '\n');
     m_file.flush(); // a trace is read while the program runs, or after it crashed
 }
+
+void BusTrace::writeHealth(const BusHealth &health)
+{
+    if (!m_file.isOpen())
+        return;
+    m_file.write(QStringLiteral("%1 BUS_HEALTH %2\n").arg(m_clock.elapsed()).arg(health.text()).toUtf8());
+    m_file.flush();
+}

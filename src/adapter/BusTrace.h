@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapter/BusHealth.h"
 #include "adapter/BusRecorder.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,8 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     QString errorString() const { return m_file.errorString(); }
     AdapterControl &adapter() { return m_recorder; }
+    // Ends the trace with the bus health: "<ms> BUS_HEALTH transactions=... reconnects=...".
+    void writeHealth(const BusHealth &health);
 
 private:
     void write(const BusRecord &record);

@@ -29,6 +29,15 @@ QString UsbIdentity::text() const
     return text;
 }
 
+bool UsbIdentity::sameDevice(const UsbIdentity &other) const
+{
+    if (vendorId != other.vendorId || productId != other.productId)
+        return false;
+    if (!serial.isEmpty() || !other.serial.isEmpty())
+        return serial == other.serial;
+    return !portPath.isEmpty() && portPath == other.portPath;
+}
+
 QString I2cBus::label() const
 {
     QString text = QStringLiteral("i2c-%1").arg(number);

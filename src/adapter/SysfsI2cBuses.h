@@ -15,6 +15,10 @@ struct UsbIdentity
 
     // "USB 10c4:ea90 serial 0001A2B3 at port 1-2"
     QString text() const;
+    // Whether other is this adapter plugged in again: the same vendor, product
+    // and serial number, or, for an adapter without a serial number, the same
+    // vendor and product in the same USB port.
+    bool sameDevice(const UsbIdentity &other) const;
 };
 
 // One I2C bus of the machine as the kernel describes it.

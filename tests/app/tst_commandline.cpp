@@ -19,18 +19,24 @@ void tst_CommandLine::parse_data()
     QTest::addColumn<QString>("part"); // simulation part, empty: no simulation
     QTest::addColumn<double>("failRate");
     QTest::addColumn<int>("unplugAfter");
+    QTest::addColumn<int>("replugAfter");
     QTest::addColumn<QString>("devicePath");
 
-    QTest::newRow("no options") << QStringList{} << true << "" << 0.0 << -1 << "";
-    QTest::newRow("sim") << QStringList{"--adapter", "sim"} << true << "mz5101" << 0.0 << -1 << "";
-    QTest::newRow("sim with part and faults")
-        << QStringList{"--adapter=sim:MZ5093,fail=0.25,seed=7,unplug-after=40"} << true << "mz5093" << 0.25 << 40 << "";
-    QTest::newRow("device") << QStringList{"--adapter", "/dev/i2c-3"} << true << "" << 0.0 << -1 << "/dev/i2c-3";
-    QTest::newRow("unknown part") << QStringList{"--adapter", "sim:mz9999"} << false << "" << 0.0 << -1 << "";
-    QTest::newRow("bad rate") << QStringList{"--adapter", "sim,fail=2"} << false << "" << 0.0 << -1 << "";
-    QTest::newRow("unknown sim option") << QStringList{"--adapter", "sim,speed=3"} << false << "" << 0.0 << -1 << "";
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << false << "" << 0.0 << -1 << "";
-    QTest::newRow("stray argument") << QStringList{"file.txt"} << false << "" << 0.0 << -1 << "";
+    QTest::newRow("no options") << QStringList{} << true << "" << 0.0 << -1 << -1 << "";
+    QTest::newRow("sim") << QStringList{"--adapter", "sim"} << true << "mz5101" << 0.0 << -1 << -1 << "";
+    QTest::newRow("sim with part and faults") << QStringList{"--adapter=sim:MZ5093,fail=0.25,seed=7,unplug-after=40"}
+                                              << true << "mz5093" << 0.25 << 40 << -1 << "";
+    QTest::newRow("sim that unplugs and replugs") << QStringList{"--adapter", "sim,unplug-after=100,replug-after=2000"}
+                                                  << true << "mz5101" << 0.0 << 100 << 2000 << "";
+    QTest::newRow("negative replug delay")
+        << QStringList{"--adapter", "sim,replug-after=-5"} << false << "" << 0.0 << -1 << -1 << "";
+    QTest::newRow("device") << QStringList{"--adapter", "/dev/i2c-3"} << true << "" << 0.0 << -1 << -1 << "/dev/i2c-3";
+    QTest::newRow("unknown part") << QStringList{"--adapter", "sim:mz9999"} << false << "" << 0.0 << -1 << -1 << "";
+    QTest::newRow("bad rate") << QStringList{"--adapter", "sim,fail=2"} << false << "" << 0.0 << -1 << -1 << "";
+    QTest::newRow("unknown sim option") << QStringList{"--adapter", "sim,speed=3"} << false << "" << 0.0 << -1 << -1
+                                        << "";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << false << "" << 0.0 << -1 << -1 << "";
+    QTest::newRow("stray argument") << QStringList{"file.txt"} << false << "" << 0.0 << -1 << -1 << "";
 }
 
 void tst_CommandLine::parse()
@@ -40,6 +46,7 @@ void tst_CommandLine::parse()
     QFETCH(QString, part);
     QFETCH(double, failRate);
     QFETCH(int, unplugAfter);
+    QFETCH(int, replugAfter);
     QFETCH(QString, devicePath);
 
     QString error;
@@ -53,6 +60,7 @@ void tst_CommandLine::parse()
         QCOMPARE(options->adapter.simulation->part, part);
         QCOMPARE(options->adapter.simulation->failRate, failRate);
         QCOMPARE(options->adapter.simulation->unplugAfter, unplugAfter);
+        QCOMPARE(options->adapter.simulation->replugAfterMs, replugAfter);
     }
     QCOMPARE(options->adapter.devicePath, devicePath);
 }
