@@ -1,6 +1,7 @@
 #include "app/Form2.h"
 
 #include "Version.h"
+#include "adapter/AdapterReconnect.h"
 #include "adapter/ChipLink.h"
 #include "app/SnapshotCommands.h"
 #include "app/frmAbout.h"
@@ -9,12 +10,15 @@
 #include "automation/RefreshService.h"
 #include "automation/RegisterLog.h"
 #include "chip/PartTable.h"
+#include "chip/RegisterBits.h"
+#include "chip/RegisterValue.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
 #include "common/Twips.h"
+#include "panels/BitRow.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/IdentificationPanel.h"
 #include "panels/PartSelector.h"
@@ -39,6 +43,7 @@ namespace {
 const QString ApplicationTitle = QLatin1String(Version::ApplicationTitle);
 const QString SettingsSection = QStringLiteral("system");
 const QString LogFormatKey = QStringLiteral("Log Format");
+const QString VerifyWritesKey = QStringLiteral("Verify Writes");
 } // namespace
 
 Form2::Form2(const Form2Services &services, QWidget *parent)
@@ -81,6 +86,9 @@ void Form2::buildMenus()
         formats->addAction(action);
     }
     mnuLogClassic->setChecked(true);
+    mnuVerifyWrites = mnuFile->addAction(QStringLiteral("&Verify Writes"));
+    mnuVerifyWrites->setObjectName(QStringLiteral("mnuVerifyWrites"));
+    mnuVerifyWrites->setCheckable(true);
     mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("Exit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
@@ -90,6 +98,8 @@ void Form2::buildMenus()
     mnuPlot = mnuView->addAction(QStringLiteral("&Plot"));
     mnuPlot->setObjectName(QStringLiteral("mnuPlot"));
     mnuPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuBusHealth = mnuView->addAction(QStringLiteral("&Bus Health"));
+    mnuBusHealth->setObjectName(QStringLiteral("mnuBusHealth"));
 
     mnuI2C = menuBar()->addMenu(QStringLiteral("&I2C"));
     mnuI2C->setObjectName(QStringLiteral("mnuI2C"));
@@ -268,6 +278,113 @@ void Form2::connectMenus()
     connect(mnuPlot, &QAction::triggered, this, &Form2::showPlot);
     connect(mnuLogClassic, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Classic); });
     connect(mnuLogCsv, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Csv); });
+    connect(mnuVerifyWrites, &QAction::triggered, this, &Form2::chooseVerifyWrites);
+    connect(mnuBusHealth, &QAction::triggered, this, &Form2::showBusHealth);
+    connectLink();
+}
+
+void Form2::connectLink()
+{
+    ChipLink &link = m_services.link;
+    connect(&link, &ChipLink::unplugged, this, &Form2::showAdapterUnplugged);
+    connect(&link, &ChipLink::writeMismatch, this, &Form2::showWriteMismatch);
+    connect(&link, &ChipLink::writeVerified, this, [this](quint8 reg) {
+        if (RegisterFrame *frame = frameAt(reg))
+            frame->row().markMismatch(0);
+    });
+    connect(&link, &ChipLink::retryRateClimbing, this, [this](int retries, int transactions) {
+        showStatus(QStringLiteral("The bus needed %1 retries in the last %2 transactions: check the pull-ups, the "
+                                  "cable length and the wiring (View > Bus Health).")
+                       .arg(retries)
+                       .arg(transactions));
+    });
+    if (!m_services.monitor)
+        return;
+    m_reconnect = new AdapterReconnect(link, *m_services.monitor, this);
+    connect(m_reconnect, &AdapterReconnect::reconnected, this, &Form2::showAdapterBack);
+    connect(m_reconnect, &AdapterReconnect::otherAdapterIgnored, this, &Form2::showStatus);
+    connect(m_reconnect, &AdapterReconnect::reopenFailed, this, [this](const QString &adapter) {
+        showStatus(QStringLiteral("Adapter unplugged: %1 came back but could not be opened; still waiting for it.")
+                       .arg(adapter));
+    });
+}
+
+void Form2::showAdapterBand()
+{
+    const QString folder = m_services.workFolder;
+    if (m_services.link.isUnplugged() && !m_services.link.lastAdapterName().isEmpty()) {
+        m_adapterLabel->setText(
+            QStringLiteral("Adapter unplugged: waiting for it (%1)    Work folder: %2")
+                .arg(m_reconnect ? m_reconnect->adapterText() : m_services.link.lastAdapterName(), folder));
+    } else if (!m_services.link.usb().adapterName().isEmpty()) {
+        m_adapterLabel->setText(
+            QStringLiteral("Adapter: %1    Work folder: %2").arg(m_services.link.usb().adapterName(), folder));
+    } else {
+        m_adapterLabel->setText(QStringLiteral("No adapter open    Work folder: %1").arg(folder));
+    }
+}
+
+// The log goes on writing N/A lines, the refresh and the input file go on
+// ticking; every transaction fails at once until the adapter is back.
+void Form2::showAdapterUnplugged()
+{
+    showAdapterBand();
+    showStatus(m_reconnect ? QStringLiteral("Adapter unplugged: waiting for it (%1).").arg(m_reconnect->adapterText())
+                           : QStringLiteral("Adapter unplugged: restart the program once it is plugged in again."));
+}
+
+void Form2::showAdapterBack(const QString &adapter)
+{
+    showAdapterBand();
+    showStatus(QStringLiteral("Adapter back: %1; the log, the refresh and the input file carry on.").arg(adapter));
+}
+
+RegisterFrame *Form2::frameAt(quint8 address) const
+{
+    if (address == Chip::ChargeOption)
+        return m_chargeOption;
+    for (ValueRegisterPanel *panel : m_valuePanels) {
+        if (panel->definition().chip().address == address)
+            return panel;
+    }
+    return nullptr;
+}
+
+void Form2::showWriteMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing)
+{
+    const Chip::Register *known = Chip::registerAt(reg);
+    if (!known)
+        return;
+    if (RegisterFrame *frame = frameAt(reg))
+        frame->row().markMismatch(differing);
+    showStatus(QStringLiteral("Verify Writes: %1 (%2) reads back 0x%3 after 0x%4 was written; bits differ: %5")
+                   .arg(QLatin1String(known->name), RegisterValue::address(*known), Word::hexOf(readBack),
+                        Word::hexOf(written),
+                        RegisterBits::names(*known, differing, m_selectedPart).join(QStringLiteral("; "))));
+}
+
+// The choice holds at once and is kept in the settings.
+void Form2::chooseVerifyWrites(bool on)
+{
+    m_services.link.setVerifyWrites(on);
+    mnuVerifyWrites->setChecked(on);
+    const QString value = on ? QStringLiteral("1") : QStringLiteral("0");
+    if (!IniFile(settingsFilePath()).setValue(SettingsSection, VerifyWritesKey, value))
+        showStatus(QStringLiteral("Verify Writes %1; it could not be saved in %2.")
+                       .arg(on ? QStringLiteral("on") : QStringLiteral("off"), settingsFilePath()));
+}
+
+void Form2::showBusHealth()
+{
+    const BusHealth &health = m_services.link.health();
+    m_services.messages.message(this,
+                                QStringLiteral("Since start:\n%1 transactions\n%2 retries\n%3 failures\n%4 "
+                                               "reconnects")
+                                    .arg(health.transactions)
+                                    .arg(health.retries)
+                                    .arg(health.failures)
+                                    .arg(health.reconnects),
+                                QStringLiteral("Bus Health"));
 }
 
 // The plot draws from the window's sample store: closing it loses nothing.
@@ -376,6 +493,8 @@ void Form2::load()
     GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
 
     const bool opened = m_services.link.usb().OpenFirstFreeDevice();
+    if (m_reconnect)
+        m_reconnect->remember();
     if (!opened) {
         m_services.messages.message(nullptr,
                                     QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
@@ -394,6 +513,11 @@ void Form2::load()
     m_refresh->setRefreshIntervalMs(readPeriodSetting(QStringLiteral("Refresh Time"), QStringLiteral("1")));
     m_log->setLogIntervalMs(readPeriodSetting(QStringLiteral("Log Time"), QStringLiteral("5")));
     readLogFormatSetting();
+    // Off unless the user turned it on: the key is written only then.
+    const bool verify =
+        IniFile(settingsFilePath()).value(SettingsSection, VerifyWritesKey).trimmed() == QLatin1String("1");
+    m_services.link.setVerifyWrites(verify);
+    mnuVerifyWrites->setChecked(verify);
 
     m_panelState = PanelState{};
     m_selectedPart = 0;
@@ -401,9 +525,7 @@ void Form2::load()
 
     stopTimedServices();
 
-    m_adapterLabel->setText(opened ? QStringLiteral("Adapter: %1    Work folder: %2")
-                                         .arg(m_services.link.usb().adapterName(), m_services.workFolder)
-                                   : QStringLiteral("No adapter open    Work folder: %1").arg(m_services.workFolder));
+    showAdapterBand();
     paintBackground();
     adjustSize();
     Miscellaneous::CenterForm(*this);

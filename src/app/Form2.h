@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class AdapterMonitor;
+class AdapterReconnect;
 class ChargeOptionPanel;
 class ChipLink;
 class Clock;
@@ -23,6 +25,7 @@ class PeriodicTimer;
 class ValueRegisterPanel;
 class QAction;
 class QLabel;
+class RegisterFrame;
 class QMenu;
 class RefreshService;
 class RegisterLog;
@@ -44,6 +47,9 @@ struct Form2Services
     QString settingsFolder;
     QString workFolder;
     bool engineering = false;
+    // Tells when the adapter goes and comes back; none: an unplug is only
+    // noticed by the failing transactions, and nothing reopens the adapter.
+    AdapterMonitor *monitor = nullptr;
 };
 
 // The main window: start-up, the menus, the application and test-mode screens,
@@ -99,6 +105,15 @@ private:
     void connectSamples();
     void recordRead(quint8 address, std::optional<quint16> word);
     void recordWrite(quint8 address, quint16 word);
+    // The adapter going and coming back, verified writes and the bus health.
+    void connectLink();
+    void showAdapterBand();
+    void showAdapterUnplugged();
+    void showAdapterBack(const QString &adapter);
+    void showWriteMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing);
+    RegisterFrame *frameAt(quint8 address) const;
+    void chooseVerifyWrites(bool on);
+    void showBusHealth();
     void readLogFormatSetting();
     void showLogFormat(LogFormat::Kind kind);
     void chooseLogFormat(LogFormat::Kind kind);
@@ -125,6 +140,8 @@ private:
     QAction *mnuLogClassic = nullptr;
     QAction *mnuLogCsv = nullptr;
     QAction *mnuPlot = nullptr;
+    QAction *mnuVerifyWrites = nullptr;
+    QAction *mnuBusHealth = nullptr;
     QAction *mnuReadWriteI2C = nullptr;
     QAction *mnuApplication = nullptr;
     QAction *mnuApplicationTestMode = nullptr;
@@ -142,6 +159,8 @@ private:
     std::unique_ptr<TestModeScreen> m_testModeScreen;
     TestModeSwitch *m_testModeSwitch = nullptr;
     SnapshotCommands *m_snapshots = nullptr;
+    AdapterReconnect *m_reconnect = nullptr;
+    bool m_adapterOpened = false;
     QPointer<frmRegisters> m_registers;
     QPointer<frmAbout> m_about;
     QPointer<frmPlot> m_plot;

@@ -1,5 +1,6 @@
 #include "Version.h"
 #include "adapter/AdapterFactory.h"
+#include "adapter/AdapterMonitor.h"
 #include "adapter/BusTrace.h"
 #include "adapter/ChipLink.h"
 #include "app/CommandLine.h"
@@ -76,9 +77,16 @@ int main(int argc, char *argv[])
     const QString workFolder =
         WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
-    Form2 form({link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
+    const std::unique_ptr<AdapterMonitor> monitor = AdapterFactory::createMonitor(options->adapter, *adapter);
+
+    Form2 form(
+        {link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering, monitor.get()});
     window = &form;
     form.load();
     form.show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    form.close();
+    if (trace)
+        trace->writeHealth(link.health());
+    return exitCode;
 }

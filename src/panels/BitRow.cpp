@@ -21,7 +21,8 @@ BitRow::BitRow(const QString &name, PanelState &state, QWidget *parent)
     // buttons take the application's font unless the sheet names the row's.
     QString sheet = QStringLiteral("QPushButton { font-size: %1pt; border: 1px solid #707070; }"
                                    "QPushButton:checked { border: 2px inset #505050; }"
-                                   "QPushButton:focus { border-color: #2040C0; }")
+                                   "QPushButton:focus { border-color: #2040C0; }"
+                                   "QPushButton[mismatch=\"true\"] { border: 3px dashed #000000; }")
                         .arg(font().pointSizeF());
     for (const QColor &colour : {Green, Red, Grey})
         sheet += QStringLiteral("QPushButton[colour=\"%1\"] { background-color: %1; }").arg(colour.name());
@@ -53,6 +54,20 @@ void BitRow::setActiveMask(quint16 mask)
 void BitRow::setBitToolTip(int bit, const QString &text)
 {
     m_toggles[bit]->setToolTip(text);
+}
+
+void BitRow::markMismatch(quint16 mask)
+{
+    for (int bit = 0; bit < Word::BitCount; ++bit) {
+        const bool marked = Word::bitOf(mask, bit);
+        if (marked == Word::bitOf(m_mismatchMask, bit))
+            continue;
+        QPushButton *toggle = m_toggles[bit];
+        toggle->setProperty("mismatch", marked);
+        toggle->style()->unpolish(toggle);
+        toggle->style()->polish(toggle);
+    }
+    m_mismatchMask = mask;
 }
 
 void BitRow::SetRowFromWord(quint16 word)

@@ -38,6 +38,11 @@ public:
     // The back colour a toggle shows.
     QColor colour(int bit) const { return m_colours[bit]; }
 
+    // Outlines the toggles of the bits set in mask (a verified write read
+    // back differently there); 0 clears the outline. The colours stay.
+    void markMismatch(quint16 mask);
+    quint16 mismatchMask() const { return m_mismatchMask; }
+
     void SetRowFromWord(quint16 word);
     void SetRowFromNumber(qint64 number);
     quint16 RowValue() const;
@@ -55,4 +60,5 @@ private:
     std::array<QPushButton *, Word::BitCount> m_toggles{};
     std::array<QColor, Word::BitCount> m_colours{};
     quint16 m_activeMask = 0xFFFF;
+    quint16 m_mismatchMask = 0;
 };

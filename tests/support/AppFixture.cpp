@@ -4,7 +4,7 @@
 
 Form2Services AppFixture::services(bool engineering)
 {
-    return Form2Services{link, messages, files, clock, settingsFolder.path(), workFolder.path(), engineering};
+    return Form2Services{link, messages, files, clock, settingsFolder.path(), workFolder.path(), engineering, monitor};
 }
 
 Form2 &AppFixture::start(bool engineering)

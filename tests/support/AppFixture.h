@@ -25,6 +25,8 @@ struct AppFixture
     ScriptedFileDialogs files;
     FakeClock clock;
     std::unique_ptr<Form2> form;
+    // What tells the window of unplugs and replugs; set it before start().
+    AdapterMonitor *monitor = nullptr;
 
     Form2Services services(bool engineering = false);
     Form2 &start(bool engineering = false);
