@@ -1,8 +1,8 @@
 #include "app/Form2.h"
 
 #include "Version.h"
-#include "adapter/AdapterReconnect.h"
 #include "adapter/ChipLink.h"
+#include "app/LinkStatus.h"
 #include "app/SnapshotCommands.h"
 #include "app/frmAbout.h"
 #include "automation/InputFileService.h"
@@ -10,15 +10,12 @@
 #include "automation/RefreshService.h"
 #include "automation/RegisterLog.h"
 #include "chip/PartTable.h"
-#include "chip/RegisterBits.h"
-#include "chip/RegisterValue.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
 #include "common/Twips.h"
-#include "panels/BitRow.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/IdentificationPanel.h"
 #include "panels/PartSelector.h"
@@ -279,88 +276,18 @@ void Form2::connectMenus()
     connect(mnuLogClassic, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Classic); });
     connect(mnuLogCsv, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Csv); });
     connect(mnuVerifyWrites, &QAction::triggered, this, &Form2::chooseVerifyWrites);
-    connect(mnuBusHealth, &QAction::triggered, this, &Form2::showBusHealth);
-    connectLink();
+    connectLinkStatus();
 }
 
-void Form2::connectLink()
+void Form2::connectLinkStatus()
 {
-    ChipLink &link = m_services.link;
-    connect(&link, &ChipLink::unplugged, this, &Form2::showAdapterUnplugged);
-    connect(&link, &ChipLink::writeMismatch, this, &Form2::showWriteMismatch);
-    connect(&link, &ChipLink::writeVerified, this, [this](quint8 reg) {
-        if (RegisterFrame *frame = frameAt(reg))
-            frame->row().markMismatch(0);
-    });
-    connect(&link, &ChipLink::retryRateClimbing, this, [this](int retries, int transactions) {
-        showStatus(QStringLiteral("The bus needed %1 retries in the last %2 transactions: check the pull-ups, the "
-                                  "cable length and the wiring (View > Bus Health).")
-                       .arg(retries)
-                       .arg(transactions));
-    });
-    if (!m_services.monitor)
-        return;
-    m_reconnect = new AdapterReconnect(link, *m_services.monitor, this);
-    connect(m_reconnect, &AdapterReconnect::reconnected, this, &Form2::showAdapterBack);
-    connect(m_reconnect, &AdapterReconnect::otherAdapterIgnored, this, &Form2::showStatus);
-    connect(m_reconnect, &AdapterReconnect::reopenFailed, this, [this](const QString &adapter) {
-        showStatus(QStringLiteral("Adapter unplugged: %1 came back but could not be opened; still waiting for it.")
-                       .arg(adapter));
-    });
-}
-
-void Form2::showAdapterBand()
-{
-    const QString folder = m_services.workFolder;
-    if (m_services.link.isUnplugged() && !m_services.link.lastAdapterName().isEmpty()) {
-        m_adapterLabel->setText(
-            QStringLiteral("Adapter unplugged: waiting for it (%1)    Work folder: %2")
-                .arg(m_reconnect ? m_reconnect->adapterText() : m_services.link.lastAdapterName(), folder));
-    } else if (!m_services.link.usb().adapterName().isEmpty()) {
-        m_adapterLabel->setText(
-            QStringLiteral("Adapter: %1    Work folder: %2").arg(m_services.link.usb().adapterName(), folder));
-    } else {
-        m_adapterLabel->setText(QStringLiteral("No adapter open    Work folder: %1").arg(folder));
-    }
-}
-
-// The log goes on writing N/A lines, the refresh and the input file go on
-// ticking; every transaction fails at once until the adapter is back.
-void Form2::showAdapterUnplugged()
-{
-    showAdapterBand();
-    showStatus(m_reconnect ? QStringLiteral("Adapter unplugged: waiting for it (%1).").arg(m_reconnect->adapterText())
-                           : QStringLiteral("Adapter unplugged: restart the program once it is plugged in again."));
-}
-
-void Form2::showAdapterBack(const QString &adapter)
-{
-    showAdapterBand();
-    showStatus(QStringLiteral("Adapter back: %1; the log, the refresh and the input file carry on.").arg(adapter));
-}
-
-RegisterFrame *Form2::frameAt(quint8 address) const
-{
-    if (address == Chip::ChargeOption)
-        return m_chargeOption;
-    for (ValueRegisterPanel *panel : m_valuePanels) {
-        if (panel->definition().chip().address == address)
-            return panel;
-    }
-    return nullptr;
-}
-
-void Form2::showWriteMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing)
-{
-    const Chip::Register *known = Chip::registerAt(reg);
-    if (!known)
-        return;
-    if (RegisterFrame *frame = frameAt(reg))
-        frame->row().markMismatch(differing);
-    showStatus(QStringLiteral("Verify Writes: %1 (%2) reads back 0x%3 after 0x%4 was written; bits differ: %5")
-                   .arg(QLatin1String(known->name), RegisterValue::address(*known), Word::hexOf(readBack),
-                        Word::hexOf(written),
-                        RegisterBits::names(*known, differing, m_selectedPart).join(QStringLiteral("; "))));
+    QMap<quint8, BitRow *> rows{{Chip::ChargeOption, &m_chargeOption->row()}};
+    for (ValueRegisterPanel *panel : m_valuePanels)
+        rows.insert(panel->definition().chip().address, &panel->row());
+    m_linkStatus = new LinkStatus(m_services.link, m_services.monitor, m_services.messages, *m_adapterLabel,
+                                  m_services.workFolder, rows, this);
+    connect(m_linkStatus, &LinkStatus::statusMessage, this, &Form2::showStatus);
+    connect(mnuBusHealth, &QAction::triggered, m_linkStatus, &LinkStatus::showBusHealth);
 }
 
 // The choice holds at once and is kept in the settings.
@@ -372,19 +299,6 @@ void Form2::chooseVerifyWrites(bool on)
     if (!IniFile(settingsFilePath()).setValue(SettingsSection, VerifyWritesKey, value))
         showStatus(QStringLiteral("Verify Writes %1; it could not be saved in %2.")
                        .arg(on ? QStringLiteral("on") : QStringLiteral("off"), settingsFilePath()));
-}
-
-void Form2::showBusHealth()
-{
-    const BusHealth &health = m_services.link.health();
-    m_services.messages.message(this,
-                                QStringLiteral("Since start:\n%1 transactions\n%2 retries\n%3 failures\n%4 "
-                                               "reconnects")
-                                    .arg(health.transactions)
-                                    .arg(health.retries)
-                                    .arg(health.failures)
-                                    .arg(health.reconnects),
-                                QStringLiteral("Bus Health"));
 }
 
 // The plot draws from the window's sample store: closing it loses nothing.
@@ -427,6 +341,7 @@ void Form2::ChangePartNumber()
     m_valuePanels[ValueRegisters::InputCurrent]->setTitle(QString::fromLatin1(part.dpmCaption));
     m_identification->showExpectedDevice(QString::fromLatin1(part.partNumberCaption));
     m_testModeScreen->ChangePartCaptions(m_selectedPart);
+    m_linkStatus->setPart(m_selectedPart);
     if (m_plot)
         m_plot->setPart(part);
 }
@@ -493,8 +408,7 @@ void Form2::load()
     GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
 
     const bool opened = m_services.link.usb().OpenFirstFreeDevice();
-    if (m_reconnect)
-        m_reconnect->remember();
+    m_linkStatus->opened();
     if (!opened) {
         m_services.messages.message(nullptr,
                                     QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
@@ -525,7 +439,6 @@ void Form2::load()
 
     stopTimedServices();
 
-    showAdapterBand();
     paintBackground();
     adjustSize();
     Miscellaneous::CenterForm(*this);

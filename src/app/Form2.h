@@ -13,7 +13,6 @@
 #include <optional>
 
 class AdapterMonitor;
-class AdapterReconnect;
 class ChargeOptionPanel;
 class ChipLink;
 class Clock;
@@ -24,8 +23,8 @@ class InputFileService;
 class PeriodicTimer;
 class ValueRegisterPanel;
 class QAction;
+class LinkStatus;
 class QLabel;
-class RegisterFrame;
 class QMenu;
 class RefreshService;
 class RegisterLog;
@@ -106,14 +105,8 @@ private:
     void recordRead(quint8 address, std::optional<quint16> word);
     void recordWrite(quint8 address, quint16 word);
     // The adapter going and coming back, verified writes and the bus health.
-    void connectLink();
-    void showAdapterBand();
-    void showAdapterUnplugged();
-    void showAdapterBack(const QString &adapter);
-    void showWriteMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing);
-    RegisterFrame *frameAt(quint8 address) const;
+    void connectLinkStatus();
     void chooseVerifyWrites(bool on);
-    void showBusHealth();
     void readLogFormatSetting();
     void showLogFormat(LogFormat::Kind kind);
     void chooseLogFormat(LogFormat::Kind kind);
@@ -159,8 +152,7 @@ private:
     std::unique_ptr<TestModeScreen> m_testModeScreen;
     TestModeSwitch *m_testModeSwitch = nullptr;
     SnapshotCommands *m_snapshots = nullptr;
-    AdapterReconnect *m_reconnect = nullptr;
-    bool m_adapterOpened = false;
+    LinkStatus *m_linkStatus = nullptr;
     QPointer<frmRegisters> m_registers;
     QPointer<frmAbout> m_about;
     QPointer<frmPlot> m_plot;

@@ -1,0 +1,105 @@
+#include "app/LinkStatus.h"
+
+#include "adapter/AdapterReconnect.h"
+#include "adapter/ChipLink.h"
+#include "chip/RegisterBits.h"
+#include "chip/RegisterValue.h"
+#include "common/MessageService.h"
+#include "panels/BitRow.h"
+
+#include <QLabel>
+#include <utility>
+
+LinkStatus::LinkStatus(ChipLink &link, AdapterMonitor *monitor, MessageService &messages, QLabel &band,
+                       QString workFolder, QMap<quint8, BitRow *> rows, QObject *parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_messages(messages)
+    , m_band(band)
+    , m_workFolder(std::move(workFolder))
+    , m_rows(std::move(rows))
+{
+    connect(&m_link, &ChipLink::unplugged, this, &LinkStatus::showUnplugged);
+    connect(&m_link, &ChipLink::writeMismatch, this, &LinkStatus::showMismatch);
+    connect(&m_link, &ChipLink::writeVerified, this, [this](quint8 reg) {
+        if (BitRow *row = m_rows.value(reg))
+            row->markMismatch(0);
+    });
+    connect(&m_link, &ChipLink::retryRateClimbing, this, [this](int retries, int transactions) {
+        emit statusMessage(QStringLiteral("The bus needed %1 retries in the last %2 transactions: check the "
+                                          "pull-ups, the cable length and the wiring (View > Bus Health).")
+                               .arg(retries)
+                               .arg(transactions));
+    });
+    if (!monitor)
+        return;
+    m_reconnect = new AdapterReconnect(m_link, *monitor, this);
+    connect(m_reconnect, &AdapterReconnect::reconnected, this, &LinkStatus::showBack);
+    connect(m_reconnect, &AdapterReconnect::otherAdapterIgnored, this, &LinkStatus::statusMessage);
+    connect(m_reconnect, &AdapterReconnect::reopenFailed, this, [this](const QString &adapter) {
+        emit statusMessage(
+            QStringLiteral("Adapter unplugged: %1 came back but could not be opened; still waiting for it.")
+                .arg(adapter));
+    });
+}
+
+void LinkStatus::opened()
+{
+    if (m_reconnect)
+        m_reconnect->remember();
+    showBand();
+}
+
+void LinkStatus::showBand()
+{
+    if (m_link.isUnplugged() && !m_link.lastAdapterName().isEmpty()) {
+        m_band.setText(QStringLiteral("Adapter unplugged: waiting for it (%1)    Work folder: %2")
+                           .arg(m_reconnect ? m_reconnect->adapterText() : m_link.lastAdapterName(), m_workFolder));
+    } else if (!m_link.usb().adapterName().isEmpty()) {
+        m_band.setText(QStringLiteral("Adapter: %1    Work folder: %2").arg(m_link.usb().adapterName(), m_workFolder));
+    } else {
+        m_band.setText(QStringLiteral("No adapter open    Work folder: %1").arg(m_workFolder));
+    }
+}
+
+// The log goes on writing N/A lines, the refresh and the input file go on
+// ticking; every transaction fails at once until the adapter is back.
+void LinkStatus::showUnplugged()
+{
+    showBand();
+    emit statusMessage(m_reconnect
+                           ? QStringLiteral("Adapter unplugged: waiting for it (%1).").arg(m_reconnect->adapterText())
+                           : QStringLiteral("Adapter unplugged: restart the program once it is plugged in again."));
+}
+
+void LinkStatus::showBack(const QString &adapter)
+{
+    showBand();
+    emit statusMessage(
+        QStringLiteral("Adapter back: %1; the log, the refresh and the input file carry on.").arg(adapter));
+}
+
+void LinkStatus::showMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing)
+{
+    const Chip::Register *known = Chip::registerAt(reg);
+    if (!known)
+        return;
+    if (BitRow *row = m_rows.value(reg))
+        row->markMismatch(differing);
+    emit statusMessage(QStringLiteral("Verify Writes: %1 (%2) reads back 0x%3 after 0x%4 was written; bits differ: %5")
+                           .arg(QLatin1String(known->name), RegisterValue::address(*known), Word::hexOf(readBack),
+                                Word::hexOf(written),
+                                RegisterBits::names(*known, differing, m_part).join(QStringLiteral("; "))));
+}
+
+void LinkStatus::showBusHealth()
+{
+    const BusHealth &health = m_link.health();
+    m_messages.message(nullptr,
+                       QStringLiteral("Since start:\n%1 transactions\n%2 retries\n%3 failures\n%4 reconnects")
+                           .arg(health.transactions)
+                           .arg(health.retries)
+                           .arg(health.failures)
+                           .arg(health.reconnects),
+                       QStringLiteral("Bus Health"));
+}
