@@ -319,7 +319,7 @@ qint16 LinuxI2cAdapter::unplugged()
     m_system->close(m_fd);
     m_fd = -1;
     m_unplugged = true;
-    report(QStringLiteral("The adapter %1 was unplugged: %2 is closed. Plug it in again and restart the program.")
+    report(QStringLiteral("The adapter %1 was unplugged: %2 is closed. Plug it in again.")
                .arg(m_bus.label(), m_bus.devicePath()));
     return AdapterStatus::Unplugged;
 }

@@ -3,9 +3,14 @@
 // board's plug goes and comes back on its own.
 #include "adapter/AdapterReconnect.h"
 #include "adapter/ChipLink.h"
+#include "adapter/LinuxI2cAdapter.h"
 #include "adapter/SimulatedBoard.h"
 #include "adapter/SimulatedPlug.h"
+#include "adapter/UdevAdapterMonitor.h"
 #include "support/FakeAdapterMonitor.h"
+#include "support/FakeI2cSystemCalls.h"
+#include "support/I2cDriverBehaviours.h"
+#include "support/SysfsTree.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +35,8 @@ private slots:
     void busNodesAreMatchedByNumber_data();
     void busNodesAreMatchedByNumber();
     void simulatedPlugGoesAndComesBack();
+    void realAdapterComesBackUnderAnotherNumber_data();
+    void realAdapterComesBackUnderAnotherNumber();
 };
 
 void tst_AdapterReconnect::addedAdapter_data()
@@ -154,6 +161,60 @@ void tst_AdapterReconnect::simulatedPlugGoesAndComesBack()
         QCOMPARE(back.last().value(0).toString(), BoardName);
     }
     QCOMPARE(link.health().reconnects, 2u);
+}
+
+void tst_AdapterReconnect::realAdapterComesBackUnderAnotherNumber_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("reopened");
+
+    QTest::newRow("serial, other port") << "0001A2B3"
+                                        << "3-1" << true;
+    QTest::newRow("no serial, same port") << ""
+                                          << "1-2" << true;
+    QTest::newRow("no serial, other port") << ""
+                                           << "3-1" << false;
+}
+
+// The i2c-dev adapter on a fake kernel: the bus leaves sysfs, comes back as
+// i2c-9, and the udev monitor's identity of the old bus decides.
+void tst_AdapterReconnect::realAdapterComesBackUnderAnotherNumber()
+{
+    QFETCH(QString, serial);
+    QFETCH(QString, port);
+    QFETCH(bool, reopened);
+
+    const I2cDriverBehaviour driver = usbI2cDriverBehaviours().first();
+    SysfsTree tree;
+    tree.addAdapter(7, driver, "1-2", serial);
+    auto calls = std::make_unique<FakeI2cSystemCalls>();
+    FakeI2cSystemCalls &system = *calls;
+    system.play(driver);
+    QTemporaryDir settings;
+    LinuxI2cAdapter adapter(std::move(calls), SysfsI2cBuses(tree.root()),
+                            I2cAddressMap(QStringLiteral("0x42"), settings.filePath("mz510xEV.ini")), {});
+    ChipLink link(adapter);
+    UdevAdapterMonitor monitor{SysfsI2cBuses(tree.root())};
+    QVERIFY(link.usb().OpenFirstFreeDevice());
+    AdapterReconnect reconnect(link, monitor);
+    QVERIFY(reconnect.identity());
+    QCOMPARE(reconnect.identity()->serial, serial);
+
+    tree.removeBus(7);
+    system.busErrno = driver.unplugErrno;
+    quint16 word = 0;
+    QCOMPARE(link.readChargerWord(0x14, word), qint32(AdapterStatus::Unplugged));
+    QVERIFY(link.isUnplugged());
+
+    tree.addAdapter(9, driver, port, serial);
+    system.busErrno = 0;
+    emit monitor.added({"/dev/i2c-9", SysfsI2cBuses(tree.root()).bus(9)->usb});
+    QCOMPARE(!link.isUnplugged(), reopened);
+    if (reopened) {
+        QVERIFY(link.usb().adapterName().startsWith("i2c-9 "));
+        QCOMPARE(link.readChargerWord(0x14, word), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_AdapterReconnect)

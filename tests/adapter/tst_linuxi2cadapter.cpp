@@ -718,7 +718,7 @@ void tst_LinuxI2cAdapter::unplugClosesTheNodeAtOnce()
     QCOMPARE(bench.problems.size(), 1);
     QCOMPARE(bench.problems.first(),
              QString("The adapter i2c-7 %1 (USB %2 serial 0001A2B3 at port 1-2) was unplugged: /dev/i2c-7 is closed. "
-                     "Plug it in again and restart the program.")
+                     "Plug it in again.")
                  .arg(bench.driver.adapterName, bench.driver.usbId));
 
     bench.system->calls.clear();
