@@ -120,7 +120,11 @@ int main(int argc, char *argv[])
         << ", lines with N/A " << notAvailable << ", messages shown " << messages.count << "\n"
         << "bus health " << health.text() << "\n"
         << "resident KiB: after 1 min " << first << ", end " << memory.value(memory.size() - 1) << ", max "
-        << *std::max_element(memory.begin(), memory.end()) << "\n";
+        << *std::max_element(memory.begin(), memory.end()) << "\n"
+        << "resident KiB by minute:";
+    for (qsizetype i = 5; i < memory.size(); i += 6)
+        out << ' ' << memory[i];
+    out << "\n";
     const bool ok = missingNumbers == 0 && samples >= expected - 2 && messages.count == 0;
     out << (ok ? "PASS" : "FAIL") << "\n";
     return ok ? 0 : 1;
