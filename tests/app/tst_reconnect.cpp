@@ -1,6 +1,7 @@
 // The window on a bench that misbehaves: the adapter pulled while the log
 // runs, the same adapter or another one plugged in, verified writes that the
 // chip does not keep, and the bus health on request.
+#include "adapter/SimulatedPlug.h"
 #include "common/PeriodicTimer.h"
 #include "panels/BitRow.h"
 #include "support/AppFixture.h"
@@ -62,6 +63,7 @@ class tst_Reconnect : public QObject
 private slots:
     void unplugDuringTheLog_data();
     void unplugDuringTheLog();
+    void simulatedBoardComesBackByItself();
     void verifyWritesOutlinesTheBitsTheChipDidNotKeep();
     void busHealthOnRequest();
 };
@@ -124,6 +126,29 @@ void tst_Reconnect::unplugDuringTheLog()
     const QString last = reopened ? "4: F902 2048 0 4096" : "4: N/A N/A N/A N/A";
     QCOMPARE(logValues(app), (QStringList{"1: F902 2048 0 4096", "2: N/A N/A N/A N/A", "3: N/A N/A N/A N/A", last}));
     QVERIFY(app.messages.shown.isEmpty());
+}
+
+// --adapter sim,unplug-after=N,replug-after=MS: the board goes while the
+// window is idle and comes back without a click.
+void tst_Reconnect::simulatedBoardComesBackByItself()
+{
+    AppFixture app;
+    SimulatedPlug plug(app.board.chip(), 300); // long enough for the sample taken while it is away
+    app.monitor = &plug;
+    Form2 &form = app.start();
+    app.clock.setNow(QDateTime(QDate(2024, 1, 31), QTime(9, 30, 5)));
+    app.clock.setStepPerReading(0);
+    auto *label = app.find<QLabel>("lblAdapter");
+    app.find<QCheckBox>("chkLogTime")->click();
+
+    app.board.chip().unplugAfter(0);
+    QTRY_VERIFY(label->text().startsWith("Adapter unplugged: waiting for it (" + BoardName));
+    sample(app);
+    QTRY_VERIFY(label->text().startsWith("Adapter: " + BoardName));
+    QVERIFY(form.statusBar()->currentMessage().startsWith("Adapter back: " + BoardName));
+    sample(app);
+    QCOMPARE(logValues(app), (QStringList{"1: N/A N/A N/A N/A", "2: F902 0 0 4096"}));
+    QCOMPARE(opens(app), 2);
 }
 
 void tst_Reconnect::verifyWritesOutlinesTheBitsTheChipDidNotKeep()
