@@ -49,6 +49,7 @@ private slots:
     void traceLines_data();
     void traceLines();
     void busTraceRecordsEveryOperation();
+    void busTraceEndsWithTheBusHealth();
 };
 
 void tst_SimulatedBoard::resetValues_data()
@@ -215,6 +216,32 @@ void tst_SimulatedBoard::busTraceRecordsEveryOperation()
     }
     QCOMPARE(operations, QStringList({"LIST", "OPEN", "SMB_WRITE_WORD", "WRITE_STATUS", "CLOSE"}));
     QCOMPARE(board.journal().size(), 5);
+}
+
+void tst_SimulatedBoard::busTraceEndsWithTheBusHealth()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("trace.txt");
+    SimulatedBoard board;
+    {
+        BusTrace trace(board, path);
+        BusState bus;
+        BusHealth health;
+        frmUSB usb(trace.adapter(), bus);
+        Communication link(usb, bus, health);
+        QVERIFY(usb.OpenFirstFreeDevice());
+        board.chip().failNext(2);
+        quint8 msb = 0;
+        quint8 lsb = 0;
+        QCOMPARE(link.SmbReadWord(0x14, msb, lsb), 0);
+        trace.writeHealth(health);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 6); // list, open, three reads, the health
+    QCOMPARE(QString::fromUtf8(lines.last()).section(' ', 1),
+             "BUS_HEALTH transactions=1 retries=2 failures=0 reconnects=0");
 }
 
 QTEST_GUILESS_MAIN(tst_SimulatedBoard)
