@@ -46,6 +46,7 @@ void ChargeOptionPanel::applyPart(const PartTable::Part &part)
 
 void ChargeOptionPanel::showWord(quint16 word)
 {
+    const BitRow::Batch batch(row()); // the window greys the part's unused bits again before anything is repainted
     row().setActiveMask(0xFFFF);
     row().SetRowFromWord(word);
     emit partDressingNeeded();
@@ -90,7 +91,8 @@ void ChargeOptionPanel::write()
 void ChargeOptionPanel::showLoggedWord(quint16 word)
 {
     const BitEventBlocker blocker(state());
-    field().setText(Word::hexOf(word));
+    showInField(Word::hexOf(word));
+    const BitRow::Batch batch(row()); // bit 4 is grey again before anything is repainted
     row().setActiveMask(0xFFFF);
     row().SetRowFromWord(word);
     row().setActive(LogGreyBit, false);
@@ -105,7 +107,7 @@ qint32 ChargeOptionPanel::showAndWrite(quint16 word)
 {
     {
         const BitEventBlocker blocker(state());
-        field().setText(Word::hexOf(word));
+        showInField(Word::hexOf(word));
         showWord(word);
     }
     return writeWord(word);

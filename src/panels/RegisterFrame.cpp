@@ -53,6 +53,12 @@ qint32 RegisterFrame::writeWord(quint16 word)
     return m_link.writeChargerWord(m_address, word);
 }
 
+void RegisterFrame::showInField(const QString &text)
+{
+    if (m_field->text() != text)
+        m_field->setText(text);
+}
+
 void RegisterFrame::refuse(const QString &why)
 {
     QApplication::beep();
