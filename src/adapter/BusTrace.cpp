@@ -26,7 +26,7 @@ void BusTrace::write(const BusRecord &record)
         m_oldestPendingMs = now;
         m_flushTimer.start();
     }
-    m_pending += record.traceLine(now).toUtf8();
+    record.appendTraceLine(m_pending, now);
     m_pending += '\n';
     // A busy event loop holds the timer back; the records do not wait for it.
     if (now - m_oldestPendingMs >= FlushDelayMs)
