@@ -1,16 +1,20 @@
-// One tick of the register log and one of the refresh, on the simulated board
-// with the window's panels, each beside the bare link reads or writes that
-// the tick makes anyway. A tick is timed with the repaint it leaves behind.
+// One tick of the register log, of the refresh and of the input file, on the
+// simulated board with the window's panels, each beside the bare link reads
+// or writes that the tick makes anyway. A tick is timed with the repaint it
+// leaves behind.
 #include "InstantClock.h"
 #include "SilentMessages.h"
 #include "adapter/ChipLink.h"
 #include "adapter/ChipModel.h"
 #include "app/Form2.h"
+#include "automation/InputFile.h"
 #include "chip/ChargerRegisters.h"
 #include "common/PeriodicTimer.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -93,6 +97,20 @@ void BM_RefreshTick(benchmark::State &state)
         tick(refresh);
 }
 
+void BM_InputFileTick(benchmark::State &state)
+{
+    Window window; // the box stays unticked: only the benchmark ticks the service
+    QFile file(QDir(window.workFolder.path()).filePath(QLatin1String(InputFile::FileName)));
+    if (!file.open(QIODevice::WriteOnly) || file.write("F902,2048,16800,4096\r\n") < 0) {
+        state.SkipWithError("cannot write the input file");
+        return;
+    }
+    file.close();
+    PeriodicTimer &input = window.timer(QStringLiteral("tmrDataInput"));
+    for (auto _ : state)
+        tick(input);
+}
+
 void BM_LinkReads(benchmark::State &state)
 {
     ChipModel chip;
@@ -122,6 +140,7 @@ BENCHMARK(BM_LogTick)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogTickChanging)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinkReads)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshTick)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InputFileTick)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinkWrites)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char *argv[])
