@@ -7,15 +7,13 @@
 #include <unistd.h>
 
 namespace {
-constexpr int Signals[] = {SIGINT, SIGTERM};
-
-void setAction(int signal, void (*handler)(int))
+void setAction(int signal, void (*handler)(int), struct sigaction *previous = nullptr)
 {
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, nullptr);
+    sigaction(signal, &action, previous);
 }
 } // namespace
 
@@ -23,20 +21,24 @@ TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)
 {
     if (s_writeEnd >= 0 || pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return; // one owner at a time; without a pipe the signals keep their default action
+        return; // one owner at a time; without a pipe the signals keep their action
     s_writeEnd = m_pipe[1];
     m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
-    for (const int signal : Signals)
-        setAction(signal, &TerminationSignals::handle);
+    for (std::size_t i = 0; i < Signals.size(); ++i) {
+        setAction(Signals[i], &TerminationSignals::handle, &m_previous[i]);
+        // A signal ignored from the start (a job a shell started in the background) stays so.
+        if (m_previous[i].sa_handler == SIG_IGN)
+            sigaction(Signals[i], &m_previous[i], nullptr);
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (!isActive())
         return;
-    for (const int signal : Signals)
-        setAction(signal, SIG_DFL);
+    for (std::size_t i = 0; i < Signals.size(); ++i)
+        sigaction(Signals[i], &m_previous[i], nullptr);
     s_writeEnd = -1;
     delete m_notifier;
     close(m_pipe[0]);

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <array>
+#include <csignal>
 
 class QSocketNotifier;
 
 // SIGINT (Ctrl+C) and SIGTERM, brought to the event loop. The handler itself
 // only writes the signal's number into a pipe, which is all a signal handler
 // may safely do; a socket notifier reads it on the main thread and emits
-// received(). While an object of this class exists it owns the two signals;
-// afterwards they take their default action again.
+// received(). While an object of this class exists it owns the two signals
+// (unless they were ignored when it came); afterwards they take the action they
+// had before.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
@@ -36,6 +39,8 @@ private:
     // The handler has no way to reach an object: the pipe's write end is the
     // one thing it needs, so it is kept where the handler can find it.
     static inline int s_writeEnd = -1;
+    static constexpr std::array<int, 2> Signals{SIGINT, SIGTERM};
+    std::array<struct sigaction, 2> m_previous{};
     int m_pipe[2] = {-1, -1};
     QSocketNotifier *m_notifier = nullptr;
 };

@@ -1,5 +1,5 @@
 // SIGINT and SIGTERM reach the event loop as a signal of an object, and take
-// their default action again once that object is gone.
+// the action they had before once that object is gone.
 #include "app/TerminationSignals.h"
 
 #include <QSignalSpy>
@@ -13,15 +13,16 @@ class tst_TerminationSignals : public QObject
 private slots:
     void signalArrivesInTheEventLoop_data();
     void signalArrivesInTheEventLoop();
-    void defaultActionOnceDestroyed();
+    void previousActionOnceDestroyed();
+    void ignoredSignalStaysIgnored();
 };
 
 namespace {
-bool hasDefaultAction(int signal)
+bool hasAction(int signal, void (*handler)(int))
 {
     struct sigaction action = {};
     sigaction(signal, nullptr, &action);
-    return action.sa_handler == SIG_DFL;
+    return action.sa_handler == handler;
 }
 } // namespace
 
@@ -44,16 +45,30 @@ void tst_TerminationSignals::signalArrivesInTheEventLoop()
     QCOMPARE(received.at(0).at(0).toInt(), signal);
 }
 
-void tst_TerminationSignals::defaultActionOnceDestroyed()
+void tst_TerminationSignals::previousActionOnceDestroyed()
 {
+    struct sigaction before = {};
+    sigaction(SIGTERM, nullptr, &before); // the test library's own handler
     {
         TerminationSignals first;
-        QVERIFY(!hasDefaultAction(SIGTERM));
+        QVERIFY(!hasAction(SIGTERM, before.sa_handler));
         const TerminationSignals second; // one owner at a time
         QVERIFY(!second.isActive());
     }
-    QVERIFY(hasDefaultAction(SIGINT));
-    QVERIFY(hasDefaultAction(SIGTERM));
+    QVERIFY(hasAction(SIGTERM, before.sa_handler));
+}
+
+// A shell starts a job in the background with SIGINT ignored.
+void tst_TerminationSignals::ignoredSignalStaysIgnored()
+{
+    signal(SIGINT, SIG_IGN);
+    {
+        const TerminationSignals watcher;
+        QVERIFY(hasAction(SIGINT, SIG_IGN));
+        QVERIFY(!hasAction(SIGTERM, SIG_DFL));
+    }
+    QVERIFY(hasAction(SIGINT, SIG_IGN));
+    signal(SIGINT, SIG_DFL);
 }
 
 QTEST_GUILESS_MAIN(tst_TerminationSignals)
