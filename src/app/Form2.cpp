@@ -289,7 +289,7 @@ void Form2::load()
     Miscellaneous::CenterForm(*this);
 }
 
-// The picture is drawn once, straight into a pixmap of the screen's size and
+// The picture is drawn once, straight into a pixmap of the screens' size and
 // format: an image would be converted to one at the first paint.
 void Form2::paintBackground()
 {
