@@ -29,10 +29,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <limits>
 
 namespace {
@@ -409,13 +411,18 @@ void Form2::load()
     Miscellaneous::CenterForm(*this);
 }
 
+// The picture is drawn once, straight into a pixmap of the screens' size and
+// format: an image would be converted to one at the first paint.
 void Form2::paintBackground()
 {
-    QImageReader reader(QStringLiteral(":/pictures/background.svg"));
-    reader.setScaledSize(centralWidget()->size());
-    const QImage picture = reader.read();
-    if (picture.isNull())
+    QSvgRenderer renderer(QStringLiteral(":/pictures/background.svg"));
+    if (!renderer.isValid())
         return;
+    QPixmap picture(centralWidget()->size());
+    picture.fill(centralWidget()->palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    painter.end();
     QPalette palette = centralWidget()->palette();
     palette.setBrush(QPalette::Window, QBrush(picture));
     centralWidget()->setPalette(palette);

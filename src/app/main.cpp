@@ -4,6 +4,7 @@
 #include "adapter/ChipLink.h"
 #include "app/CommandLine.h"
 #include "app/Form2.h"
+#include "app/TerminationSignals.h"
 #include "app/WorkFolder.h"
 #include "common/Clock.h"
 #include "common/FileDialogService.h"
@@ -68,6 +69,16 @@ int main(int argc, char *argv[])
                 << "\n";
             return 1;
         }
+    }
+    // Ctrl+C and SIGTERM still end the program at once, but not before the
+    // trace has written the lines it holds.
+    std::unique_ptr<TerminationSignals> stopSignals;
+    if (trace) {
+        stopSignals = std::make_unique<TerminationSignals>();
+        QObject::connect(stopSignals.get(), &TerminationSignals::received, [&trace](int signal) {
+            trace->flush();
+            TerminationSignals::raiseDefault(signal);
+        });
     }
     out.flush();
 

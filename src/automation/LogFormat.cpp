@@ -77,9 +77,17 @@ QByteArray LogFormat::sampleLine(const Sample &sample)
 
 QString LogFormat::timeStamp(const QTime &time, const QLocale &locale)
 {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b"))); // no time zone
-    return locale.toString(time, format.trimmed()).replace(QLatin1Char(','), QLatin1Char(' '));
+    // Working the format out costs more than the stamp itself, and a log
+    // writes a stamp every period: once per locale.
+    thread_local QLocale formatLocale;
+    thread_local QString format;
+    if (format.isNull() || locale != formatLocale) {
+        format = locale.timeFormat(QLocale::LongFormat);
+        format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b"))); // no time zone
+        format = format.trimmed();
+        formatLocale = locale;
+    }
+    return locale.toString(time, format).replace(QLatin1Char(','), QLatin1Char(' '));
 }
 
 QString LogFormat::field(const Chip::Register &reg, std::optional<quint16> word)

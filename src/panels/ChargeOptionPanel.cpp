@@ -45,6 +45,7 @@ void ChargeOptionPanel::applyPart(const PartTable::Part &part)
 
 void ChargeOptionPanel::showWord(quint16 word)
 {
+    const BitRow::Batch batch(row()); // the window greys the part's unused bits again before anything is repainted
     row().setActiveMask(0xFFFF);
     row().SetRowFromWord(word);
     emit partDressingNeeded();
@@ -89,7 +90,8 @@ void ChargeOptionPanel::write()
 void ChargeOptionPanel::showLoggedWord(quint16 word)
 {
     const BitEventBlocker blocker(state());
-    field().setText(Word::hexOf(word));
+    showInField(Word::hexOf(word));
+    const BitRow::Batch batch(row()); // bit 4 is grey again before anything is repainted
     row().setActiveMask(0xFFFF);
     row().SetRowFromWord(word);
     row().setActive(LogGreyBit, false);
@@ -104,7 +106,7 @@ qint32 ChargeOptionPanel::showAndWrite(quint16 word)
 {
     {
         const BitEventBlocker blocker(state());
-        field().setText(Word::hexOf(word));
+        showInField(Word::hexOf(word));
         showWord(word);
     }
     return writeWord(word);

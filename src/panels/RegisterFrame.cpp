@@ -61,6 +61,12 @@ qint32 RegisterFrame::writeWord(quint16 word)
     return status;
 }
 
+void RegisterFrame::showInField(const QString &text)
+{
+    if (m_field->text() != text)
+        m_field->setText(text);
+}
+
 void RegisterFrame::refuse(const QString &why)
 {
     QApplication::beep();

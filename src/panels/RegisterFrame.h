@@ -58,6 +58,10 @@ protected:
     qint32 writeWord(quint16 word);
 
     QLineEdit &field() const { return *m_field; }
+    // Sets the field's text unless it already reads so; a timed service
+    // showing the same value again leaves the field, its cursor and its undo
+    // history alone.
+    void showInField(const QString &text);
     QPushButton &readButton() const { return *m_read; }
     QPushButton &writeButton() const { return *m_write; }
     // Write sends nothing for a field that is not a number: beep and say why.

@@ -94,7 +94,7 @@ void ValueRegisterPanel::write()
 void ValueRegisterPanel::showLoggedWord(quint16 word)
 {
     const BitEventBlocker blocker(state());
-    field().setText(QString::number(word));
+    showInField(QString::number(word));
     row().SetRowFromWord(word);
 }
 
@@ -109,7 +109,7 @@ qint32 ValueRegisterPanel::showAndWrite(qint32 value, const RangeLimits &limits)
         const BitEventBlocker blocker(state());
         showRangeWarning(value, limits);
         row().SetRowFromNumber(value);
-        field().setText(QString::number(value));
+        showInField(QString::number(value));
     }
     return writeWord(quint16(value));
 }

@@ -90,6 +90,11 @@ void TestRegisterPanel::buildLayout()
 
 void TestRegisterPanel::setCaption(int bit, const QString &caption)
 {
+    // The window dresses itself for the part after every Charge Option
+    // change, an input-file tick among them: fitting the fonts again for the
+    // same captions would only cost time.
+    if (m_boxes.at(bit)->text() == caption)
+        return;
     m_boxes.at(bit)->setText(caption);
     fitCaptions();
 }

@@ -66,6 +66,7 @@ void tst_LogFormat::timeStampHasNoZoneAndNoComma()
     const QString american = LogFormat::timeStamp(time, QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY2(american.startsWith("2:05:09"), qPrintable(american));
     QVERIFY(!american.contains(','));
+    QCOMPARE(LogFormat::timeStamp(time, QLocale::c()), QString("14:05:09")); // each locale its own format
 }
 
 QTEST_GUILESS_MAIN(tst_LogFormat)

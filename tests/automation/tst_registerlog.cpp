@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -34,6 +35,24 @@ QString stamp(const QDateTime &at)
 {
     return LogFormat::timeStamp(at.time());
 }
+
+// Counts the restyling of the bit toggles: each new colour is a property change.
+struct RestyleCounter : QObject
+{
+    int restyled = 0;
+    explicit RestyleCounter(const QWidget &window)
+    {
+        for (BitRow *row : window.findChildren<BitRow *>()) {
+            for (int bit = 0; bit < Word::BitCount; ++bit)
+                row->toggle(bit)->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        restyled += event->type() == QEvent::DynamicPropertyChange;
+        return false;
+    }
+};
 } // namespace
 
 class tst_RegisterLog : public QObject
@@ -45,6 +64,7 @@ private slots:
     void startWritesTheHeaderToAFileNamedAfterTheStart();
     void samplesAreLoggedAndShown();
     void failedReadLogsNotAvailable();
+    void sampleOfUnchangedValuesLeavesThePanelsAlone();
     void startingTwiceInOneSecondAppends();
     void stopAndStartOpensANewFile();
     void unwritableFolderLosesLinesButGoesOn();
@@ -124,6 +144,21 @@ void tst_RegisterLog::failedReadLogsNotAvailable()
     QCOMPARE(app.find<QLineEdit>("txtChargeOption")->text(), QString("1234"));
     QCOMPARE(app.find<QLineEdit>("txtChargeCurrent")->text(), QString("2048"));
     QVERIFY(app.messages.shown.isEmpty());
+}
+
+void tst_RegisterLog::sampleOfUnchangedValuesLeavesThePanelsAlone()
+{
+    AppFixture &app = *m_app;
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app); // the panels now show what the chip holds
+    auto *current = app.find<QLineEdit>("txtChargeCurrent");
+    current->setCursorPosition(1);
+    const RestyleCounter counter(*app.form);
+    sample(app);
+    QCOMPARE(counter.restyled, 0); // not even bit 4 of Charge Option, grey before and after
+    QCOMPARE(current->cursorPosition(), 1);
+    QCOMPARE(PanelProbe::row(app, "chkChargeOption").colour(4), BitRow::Grey);
+    QCOMPARE(readLog(app).count("\r\n"), 3);
 }
 
 void tst_RegisterLog::startingTwiceInOneSecondAppends()
