@@ -172,7 +172,7 @@ void Form2::choosePart(int index)
 
 void Form2::connectMenus()
 {
-    m_testModeSwitch = new TestModeSwitch(m_services.link, m_services.messages, *this);
+    m_testModeSwitch = new TestModeSwitch(m_services.link, m_services.messages, *this, m_services.testModeUnreachable);
     connect(m_testModeSwitch, &TestModeSwitch::titleChanged, this, &QWidget::setWindowTitle);
     connect(m_testModeSwitch, &TestModeSwitch::applicationScreenChosen, this, [this] {
         picTestMode->hide();

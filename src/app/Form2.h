@@ -37,6 +37,8 @@ struct Form2Services
     QString settingsFolder;
     QString workFolder;
     bool engineering = false;
+    // Why the adapter cannot reach the test-mode device; empty when it can.
+    QString testModeUnreachable;
 };
 
 // The main window: start-up, the menus, the application and test-mode screens,

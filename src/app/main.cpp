@@ -73,7 +73,8 @@ int main(int argc, char *argv[])
     const QString workFolder =
         WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
-    Form2 form({link, messages, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
+    Form2 form({link, messages, clock, WorkFolder::settingsFolder(), workFolder, options->engineering,
+                AdapterFactory::testModeUnreachable(*options, settingsFile)});
     window = &form;
     form.load();
     form.show();
