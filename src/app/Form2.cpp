@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "adapter/ChipLink.h"
 #include "app/frmAbout.h"
+#include "app/frmMessages.h"
 #include "automation/InputFileService.h"
 #include "automation/PeriodField.h"
 #include "automation/RefreshService.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <limits>
 
 namespace {
@@ -42,10 +44,17 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/mz510x-evsw.svg")));
+    m_history = new frmMessages(m_services.clock, this);
+    m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
     buildScreens();
     connectMenus();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    m_conditionField = new QLabel(statusBar());
+    m_conditionField->setObjectName(QStringLiteral("lblCondition"));
+    m_conditionField->setStyleSheet(QStringLiteral("color: #C00000;"));
+    m_conditionField->hide();
+    statusBar()->addPermanentWidget(m_conditionField);
 }
 
 Form2::~Form2()
@@ -64,6 +73,14 @@ void Form2::buildMenus()
     mnuI2C->setObjectName(QStringLiteral("mnuI2C"));
     mnuReadWriteI2C = mnuI2C->addAction(QStringLiteral("&Read and Write Registers"));
     mnuReadWriteI2C->setObjectName(QStringLiteral("mnuReadWriteI2C"));
+
+    mnuView = menuBar()->findChild<QMenu *>(QStringLiteral("mnuView"));
+    if (!mnuView) {
+        mnuView = menuBar()->addMenu(QStringLiteral("&View"));
+        mnuView->setObjectName(QStringLiteral("mnuView"));
+    }
+    mnuMessages = mnuView->addAction(QStringLiteral("&Messages"));
+    mnuMessages->setObjectName(QStringLiteral("mnuMessages"));
 
     mnuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
@@ -110,7 +127,7 @@ void Form2::buildScreens()
     picTestMode = new QWidget(central);
     picTestMode->setObjectName(QStringLiteral("picTestMode"));
     picTestMode->hide();
-    m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.link, m_services.messages);
+    m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.link, *m_messages);
     buildApplicationScreen();
 }
 
@@ -120,15 +137,15 @@ void Form2::buildApplicationScreen()
     QFont font = picApplication->font();
     font.setPointSize(8);
     picApplication->setFont(font);
-    m_chargeOption = new ChargeOptionPanel(m_services.link, m_panelState, m_services.messages, picApplication);
+    m_chargeOption = new ChargeOptionPanel(m_services.link, m_panelState, *m_messages, picApplication);
     connect(m_chargeOption, &ChargeOptionPanel::partDressingNeeded, this, &Form2::ChangePartNumber);
     connect(m_chargeOption, &RegisterFrame::statusMessage, this, &Form2::showStatus);
     for (int i = 0; i < ValueRegisters::Count; ++i) {
         m_valuePanels[i] = new ValueRegisterPanel(ValueRegisters::table()[i], m_services.link, m_panelState,
-                                                  m_services.messages, picApplication);
+                                                  *m_messages, picApplication);
         connect(m_valuePanels[i], &RegisterFrame::statusMessage, this, &Form2::showStatus);
     }
-    m_identification = new IdentificationPanel(m_services.link, m_services.messages, picApplication);
+    m_identification = new IdentificationPanel(m_services.link, *m_messages, picApplication);
     connect(new PartSelector(picApplication), &PartSelector::partChosen, this, &Form2::choosePart);
     buildTimedServices();
 }
@@ -146,6 +163,14 @@ void Form2::buildTimedServices()
     connect(m_refresh, &RefreshService::statusMessage, this, &Form2::showStatus);
     connect(m_log, &RegisterLog::statusMessage, this, &Form2::showStatus);
     connect(m_inputFile, &InputFileService::statusMessage, this, &Form2::showStatus);
+    const std::pair<TimedService *, QString> conditions[] = {
+        {m_refresh, QStringLiteral("refresh")},
+        {m_log, QStringLiteral("log")},
+        {m_inputFile, QStringLiteral("input file")},
+    };
+    for (const auto &[service, source] : conditions)
+        connect(service, &TimedService::conditionChanged, this,
+                [this, source = source](const QString &text) { setCondition(source, text); });
 }
 
 qint16 Form2::RefreshIntervalMs() const
@@ -172,7 +197,7 @@ void Form2::choosePart(int index)
 
 void Form2::connectMenus()
 {
-    m_testModeSwitch = new TestModeSwitch(m_services.link, m_services.messages, *this, m_services.testModeUnreachable);
+    m_testModeSwitch = new TestModeSwitch(m_services.link, *m_messages, *this, m_services.testModeUnreachable);
     connect(m_testModeSwitch, &TestModeSwitch::titleChanged, this, &QWidget::setWindowTitle);
     connect(m_testModeSwitch, &TestModeSwitch::applicationScreenChosen, this, [this] {
         picTestMode->hide();
@@ -192,13 +217,29 @@ void Form2::connectMenus()
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuReadWriteI2C, &QAction::triggered, this, &Form2::showRegistersDialog);
     connect(mnuAbout, &QAction::triggered, this, &Form2::showAbout);
+    connect(mnuMessages, &QAction::triggered, this, &Form2::showMessages);
+    AdapterHealth &health = m_services.link.health();
+    connect(&health, &AdapterHealth::lost, this,
+            [this](const QString &text) { setCondition(QStringLiteral("link"), text); });
+    connect(&health, &AdapterHealth::recovered, this, [this](const QString &text) {
+        setCondition(QStringLiteral("adapter"), QString());
+        setCondition(QStringLiteral("link"), QString());
+        showStatus(text);
+    });
+}
+
+void Form2::showMessages()
+{
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
 }
 
 // One dialog at a time: choosing it again brings the open one forward as it is.
 void Form2::showRegistersDialog()
 {
     if (!m_registers)
-        m_registers = new frmRegisters(m_services.link, m_services.messages, this);
+        m_registers = new frmRegisters(m_services.link, *m_messages, this);
     m_registers->show();
     m_registers->raise();
     m_registers->activateWindow();
@@ -232,6 +273,32 @@ QString Form2::settingsFilePath() const
 void Form2::showStatus(const QString &text)
 {
     statusBar()->showMessage(text);
+    m_history->append(text);
+}
+
+void Form2::setCondition(const QString &source, const QString &text)
+{
+    if (text.isEmpty()) {
+        if (m_conditions.remove(source) == 0)
+            return;
+    } else {
+        if (m_conditions.value(source) == text)
+            return;
+        m_conditions.insert(source, text);
+        m_history->append(text);
+    }
+    const QStringList conditions = m_conditions.values();
+    m_conditionField->setText(conditions.join(QStringLiteral(" | ")));
+    m_conditionField->setVisible(!conditions.isEmpty());
+}
+
+bool Form2::event(QEvent *event)
+{
+    // Moving over the menus sends empty status tips, which would wipe the
+    // message that the user has not read yet; none of our actions has a tip.
+    if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent *>(event)->tip().isEmpty())
+        return true;
+    return QMainWindow::event(event);
 }
 
 qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
@@ -256,9 +323,8 @@ void Form2::load()
 
     const bool opened = m_services.link.usb().OpenFirstFreeDevice();
     if (!opened) {
-        m_services.messages.message(nullptr,
-                                    QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
-                                    ApplicationTitle);
+        m_messages->message(nullptr, QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
+                            ApplicationTitle, MessageService::Icon::None);
     }
     Miscellaneous::WaitSeconds(1.0, m_services.clock);
     m_services.link.bus().TargetAddress = Chip::SmbusAddress;

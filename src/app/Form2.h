@@ -4,6 +4,7 @@
 #include "panels/ValueRegisterTable.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <array>
@@ -25,6 +26,8 @@ class RegisterLog;
 class TestModeScreen;
 class TestModeSwitch;
 class frmAbout;
+class frmMessages;
+class RecordedMessageService;
 class frmRegisters;
 
 // What the main window needs from outside; main() builds the real ones, tests
@@ -70,8 +73,16 @@ public:
     // and grey bits, the register 0x3F frame caption, the expected device ID.
     void ChangePartNumber();
 
+    // A passing message: the status bar until the next one, and the history.
+    void showStatus(const QString &text);
+    // A lasting condition of one source ("adapter", "log", ...): it stays in a
+    // field of its own at the right of the status bar until the source clears
+    // it with an empty text. Each new text goes to the history as well.
+    void setCondition(const QString &source, const QString &text);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void buildMenus();
@@ -83,13 +94,18 @@ private:
     QString settingsFilePath() const;
     qint16 readPeriodSetting(const QString &key, const QString &defaultText);
     void stopTimedServices();
-    void showStatus(const QString &text);
     void shutdown();
     void connectMenus();
     void showRegistersDialog();
     void showAbout();
+    void showMessages();
 
     Form2Services m_services;
+    frmMessages *m_history = nullptr;
+    // Every message box of the window and its panels, also kept in the history.
+    std::unique_ptr<RecordedMessageService> m_messages;
+    QMap<QString, QString> m_conditions;
+    QLabel *m_conditionField = nullptr;
     PanelState m_panelState;
     qint16 m_selectedPart = 0; // index in the part table
     QString m_iniFileName;
@@ -99,7 +115,9 @@ private:
     QMenu *mnuI2C = nullptr;
     QMenu *mnuOptions = nullptr;
     QMenu *mnuTestModes = nullptr;
+    QMenu *mnuView = nullptr;
     QMenu *mnuHelp = nullptr;
+    QAction *mnuMessages = nullptr;
     QAction *mnuExit = nullptr;
     QAction *mnuReadWriteI2C = nullptr;
     QAction *mnuApplication = nullptr;

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
-#include <QStatusBar>
 #include <QTextStream>
 #include <memory>
 
@@ -51,7 +50,7 @@ int main(int argc, char *argv[])
         err << "mz510x-evsw: " << text << "\n";
         err.flush();
         if (window)
-            window->statusBar()->showMessage(text);
+            window->setCondition(QStringLiteral("adapter"), text);
     };
     const QString settingsFile = QDir(WorkFolder::settingsFolder()).filePath(QStringLiteral("mz510xEV.ini"));
     std::unique_ptr<AdapterControl> adapter = AdapterFactory::create(*options, {messages, settingsFile, reportProblem});
@@ -73,6 +72,10 @@ int main(int argc, char *argv[])
     const QString workFolder =
         WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
+    QObject::connect(&link.health(), &AdapterHealth::lost, &app, [&err](const QString &text) {
+        err << "mz510x-evsw: " << text << "\n";
+        err.flush();
+    });
     Form2 form({link, messages, clock, WorkFolder::settingsFolder(), workFolder, options->engineering,
                 AdapterFactory::testModeUnreachable(*options, settingsFile)});
     window = &form;

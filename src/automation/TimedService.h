@@ -32,6 +32,9 @@ public:
 
 signals:
     void statusMessage(const QString &text);
+    // A lasting condition of the service that the user should keep seeing
+    // (lines being lost, a bad input file); an empty text: it has cleared.
+    void conditionChanged(const QString &text);
 
 protected:
     struct CheckBox

@@ -1,0 +1,55 @@
+#include "app/frmMessages.h"
+
+#include "common/Clock.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+frmMessages::frmMessages(Clock &clock, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_clock(clock)
+{
+    setObjectName(QStringLiteral("frmMessages"));
+    setWindowTitle(QStringLiteral("Messages"));
+    m_view = new QPlainTextEdit(this);
+    m_view->setObjectName(QStringLiteral("txtMessages"));
+    m_view->setReadOnly(true);
+    m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long session must not eat the memory: the oldest lines go first.
+    m_view->setMaximumBlockCount(10000);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_view);
+    resize(720, 300);
+}
+
+void frmMessages::append(const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_view->appendPlainText(m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss  ")) + line);
+}
+
+QString frmMessages::text() const
+{
+    return m_view->toPlainText();
+}
+
+RecordedMessageService::RecordedMessageService(MessageService &inner, frmMessages &history)
+    : m_inner(inner)
+    , m_history(history)
+{
+}
+
+void RecordedMessageService::message(QWidget *parent, const QString &text, const QString &title, Icon icon)
+{
+    m_history.append(text);
+    m_inner.message(parent, text, title, icon);
+}
+
+bool RecordedMessageService::confirm(QWidget *parent, const QString &text, const QString &title)
+{
+    const bool yes = m_inner.confirm(parent, text, title);
+    m_history.append(text + (yes ? QStringLiteral(" Yes") : QStringLiteral(" No")));
+    return yes;
+}
