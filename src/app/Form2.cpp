@@ -20,6 +20,7 @@
 #include "panels/ValueRegisterPanel.h"
 #include "testmode/TestModeScreen.h"
 #include "testmode/TestModeSwitch.h"
+#include "testmode/TestRegisterPanel.h"
 #include "testmode/frmRegisters.h"
 
 #include <QCloseEvent>
@@ -128,6 +129,8 @@ void Form2::buildScreens()
     picTestMode->setObjectName(QStringLiteral("picTestMode"));
     picTestMode->hide();
     m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.link, *m_messages);
+    for (TestRegisterPanel *panel : picTestMode->findChildren<TestRegisterPanel *>())
+        connect(panel, &TestRegisterPanel::statusMessage, this, &Form2::showStatus);
     buildApplicationScreen();
 }
 
@@ -238,8 +241,10 @@ void Form2::showMessages()
 // One dialog at a time: choosing it again brings the open one forward as it is.
 void Form2::showRegistersDialog()
 {
-    if (!m_registers)
+    if (!m_registers) {
         m_registers = new frmRegisters(m_services.link, *m_messages, this);
+        connect(m_registers, &frmRegisters::statusMessage, this, &Form2::showStatus);
+    }
     m_registers->show();
     m_registers->raise();
     m_registers->activateWindow();
@@ -307,8 +312,8 @@ qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
     const QString text = GetIniSetting(SettingsSection, key, defaultText, settingsFilePath());
     if (const auto value = Miscellaneous::SecondsToMilliseconds(text, Limit))
         return qint16(*value);
-    showStatus(QStringLiteral("\"%1\" = \"%2\" in %3 is not a period of 0 to 32.767 seconds; using %4 s.")
-                   .arg(key, text, settingsFilePath(), defaultText));
+    showStatus(QStringLiteral("\"%1\" = %2 in %3 is not a period of 0 to 32.767 seconds; using %4 s.")
+                   .arg(key, Miscellaneous::Quoted(text), settingsFilePath(), defaultText));
     return qint16(*Miscellaneous::SecondsToMilliseconds(defaultText, Limit));
 }
 

@@ -3,6 +3,8 @@
 #include "common/Clock.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 frmMessages::frmMessages(Clock &clock, QWidget *parent)
@@ -25,9 +27,21 @@ frmMessages::frmMessages(Clock &clock, QWidget *parent)
 
 void frmMessages::append(const QString &text)
 {
-    QString line = text;
+    QString line = m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss  ")) + text;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    m_view->appendPlainText(m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss  ")) + line);
+    // A message that a timed service repeats every period takes one line,
+    // with the time of its last repeat and the count.
+    if (text == m_lastText) {
+        ++m_repeats;
+        QTextCursor cursor(m_view->document()->lastBlock());
+        cursor.select(QTextCursor::BlockUnderCursor);
+        cursor.removeSelectedText();
+        m_view->appendPlainText(line + QStringLiteral(" (%1 times)").arg(m_repeats));
+        return;
+    }
+    m_lastText = text;
+    m_repeats = 1;
+    m_view->appendPlainText(line);
 }
 
 QString frmMessages::text() const

@@ -23,6 +23,8 @@ public:
 private:
     Clock &m_clock;
     QPlainTextEdit *m_view = nullptr;
+    QString m_lastText;
+    int m_repeats = 0;
 };
 
 // Shows the messages through another service and keeps each in the history.

@@ -2,12 +2,14 @@
 
 #include "automation/ChargerPanels.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 class ChipLink;
 class PeriodicTimer;
 class QCheckBox;
+class RegisterFrame;
 class QWidget;
 
 // The timed services' controls stand in one column at the right of the
@@ -51,6 +53,14 @@ protected:
     // The box was ticked or unticked, by the user or from code.
     virtual void onToggled(bool on) = 0;
     virtual void tick() = 0;
+    // One status line for the writes of a tick that failed, naming each
+    // register and why; nothing when all went through.
+    struct Write
+    {
+        const RegisterFrame *frame;
+        qint32 status;
+    };
+    void tellFailedWrites(const QString &service, const QList<Write> &writes);
 
     ChargerPanels m_panels;
     ChipLink &m_link;

@@ -2,7 +2,6 @@
 
 #include "chip/ChargerRegisters.h"
 #include "chip/PartTable.h"
-#include "common/BusyCursor.h"
 #include "common/Twips.h"
 #include "panels/BitRow.h"
 #include "panels/RegisterFrame.h"
@@ -110,7 +109,6 @@ void IdentificationPanel::showWord(quint16 word, QLabel &value, const LabelRow &
 
 void IdentificationPanel::read()
 {
-    BusyCursor busy;
     const auto manufacturer = readRegisterWord(m_link, m_messages, window(), Chip::ManufacturerId);
     if (!manufacturer)
         return;

@@ -73,18 +73,34 @@ void tst_InputFileService::tickShowsAndWrites_data()
                                         << QStringList{"Set to  128 mA Minimum", "Set to 1.024 V Minimum",
                                                        "Set to  128 mA Minimum"}
                                         << false;
+    // A file that cannot be read whole: the values held are shown and written,
+    // with the range warnings of what is shown.
+    const QStringList startWarnings{"Set to  128 mA Minimum", "Set to 1.024 V Minimum", ""};
     QTest::newRow("partial file writes what it read and the held values")
-        << QByteArray("3A02,1024") << Writes{{0x12, 0x3A02}, {0x14, 0x0400}, {0x15, 0x0000}, {0x3F, 0x1000}} << start
-        << none << true;
+        << QByteArray("3A02,1024") << Writes{{0x12, 0x3A02}, {0x14, 0x0400}, {0x15, 0x0000}, {0x3F, 0x1000}}
+        << QStringList{"3A02", "1024", "0", "4096"} << QStringList{"", "Set to 1.024 V Minimum", ""} << true;
     QTest::newRow("missing file writes the start values")
         << QByteArray("<missing>") << Writes{{0x12, 0xF902}, {0x14, 0x0000}, {0x15, 0x0000}, {0x3F, 0x1000}} << start
-        << none << true;
+        << startWarnings << true;
     QTest::newRow("garbage number stops at its item")
         << QByteArray("F801,512,volts,4096") << Writes{{0x12, 0xF801}, {0x14, 0x0200}, {0x15, 0x0000}, {0x3F, 0x1000}}
-        << start << none << true;
+        << QStringList{"F801", "512", "0", "4096"} << QStringList{"", "Set to 1.024 V Minimum", ""} << true;
     QTest::newRow("above 65535") << QByteArray("F902,2048,70000,4096")
-                                 << Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x0000}, {0x3F, 0x1000}} << start
-                                 << none << true;
+                                 << Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x0000}, {0x3F, 0x1000}}
+                                 << QStringList{"F902", "2048", "0", "4096"}
+                                 << QStringList{"", "Set to 1.024 V Minimum", ""} << true;
+    // A Charge Option item without a leading hexadecimal digit is a bad item:
+    // the held F902 is shown and written, not 0000.
+    const Writes held{{0x12, 0xF902}, {0x14, 0x0000}, {0x15, 0x0000}, {0x3F, 0x1000}};
+    QTest::newRow("charge option zzzz") << QByteArray("zzzz,2048,16800,4096") << held << start << startWarnings << true;
+    QTest::newRow("charge option -1") << QByteArray("-1,2048,16800,4096") << held << start << startWarnings << true;
+    QTest::newRow("charge option x") << QByteArray("x") << held << start << startWarnings << true;
+    QTest::newRow("binary junk") << QByteArray("\x01\xff\x80\x00,1,2,3", 10) << held << start << startWarnings << true;
+    QTest::newRow("UTF-16 file") << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"F902,1"), 12)
+                                 << held << start << startWarnings << true;
+    QTest::newRow("empty charge option counts as 0")
+        << QByteArray(",2048,16800,4096") << Writes{{0x12, 0x0000}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
+        << QStringList{"0000", "2048", "16800", "4096"} << none << false;
 }
 
 void tst_InputFileService::tickShowsAndWrites()
