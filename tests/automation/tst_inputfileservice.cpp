@@ -42,6 +42,9 @@ private slots:
     void tickShowsAndWrites_data();
     void tickShowsAndWrites();
     void periodComesFromTheRefreshFieldAtEveryTick();
+    void zeroPausesAndTickingStartsOver();
+    void periodFieldsTakeWholeSecondsOnly_data();
+    void periodFieldsTakeWholeSecondsOnly();
 };
 
 void tst_InputFileService::tickShowsAndWrites_data()
@@ -157,6 +160,81 @@ void tst_InputFileService::periodComesFromTheRefreshFieldAtEveryTick()
     QCOMPARE(timer->interval(), 3000);
     QVERIFY(app.form->statusBar()->currentMessage().contains("\"99\""));
     QCOMPARE(app.form->RefreshIntervalMs(), qint16(1000)); // the refresh's own period is not touched
+}
+
+void tst_InputFileService::zeroPausesAndTickingStartsOver()
+{
+    AppFixture app;
+    app.start();
+    writeInputFile(app, "F902,2048,16800,4096");
+    auto *timer = app.find<PeriodicTimer>("tmrDataInput");
+    auto *box = app.find<QCheckBox>("chkInputFile");
+    auto *field = app.find<QLineEdit>("txtRefreshTime");
+    auto *condition = app.find<QLabel>("lblCondition");
+    box->click();
+    field->setText("0");
+    app.board.clearJournal();
+    tick(app);
+    QVERIFY(timer->isTicking()); // it keeps looking at the field
+    QCOMPARE(app.trace(), QStringList());
+    QVERIFY(app.form->statusBar()->currentMessage().startsWith("Input by File paused: "));
+    QCOMPARE(condition->text(), QString("Input by File paused (period 0 s)"));
+    tick(app);
+    QCOMPARE(app.trace(), QStringList());
+
+    // Unticking and ticking starts over with the first read 20 ms later.
+    box->click();
+    QVERIFY(!condition->isVisible());
+    box->click();
+    QVERIFY(timer->isTicking());
+    QCOMPARE(timer->interval(), 20);
+    QTRY_VERIFY(condition->isVisible()); // paused again at that read: the field still says 0
+    QCOMPARE(app.trace(), QStringList());
+
+    field->setText("2");
+    tick(app);
+    QCOMPARE(PanelProbe::wordWrites(app).size(), 4);
+    QCOMPARE(timer->interval(), 2000);
+    QVERIFY(!condition->isVisible());
+}
+
+void tst_InputFileService::periodFieldsTakeWholeSecondsOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("logMs");   // 5000: refused, the start period stays
+    QTest::addColumn<int>("inputMs"); // 1000: refused at the first tick, or paused
+
+    QTest::newRow("whole") << "3" << 3000 << 3000;
+    QTest::newRow("zero") << "0" << 0 << 1000;
+    QTest::newRow("blanks around") << " 7 " << 7000 << 7000;
+    QTest::newRow("fraction that rounds to 0") << "0.0004" << 5000 << 1000;
+    QTest::newRow("fraction") << "1.5" << 5000 << 1000;
+    QTest::newRow("exponent") << "1e1" << 5000 << 1000;
+    QTest::newRow("sign") << "+2" << 5000 << 1000;
+    QTest::newRow("negative") << "-1" << 5000 << 1000;
+    QTest::newRow("above 32 s, below 65 s") << "33" << 5000 << 33000;
+    QTest::newRow("empty") << "" << 5000 << 1000;
+}
+
+void tst_InputFileService::periodFieldsTakeWholeSecondsOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(int, logMs);
+    QFETCH(int, inputMs);
+    AppFixture app;
+    app.start();
+    auto *log = app.find<QLineEdit>("txtLogTime");
+    log->setText(text);
+    QTest::keyClick(log, Qt::Key_Return);
+    QCOMPARE(int(app.form->LogIntervalMs()), logMs);
+    QCOMPARE(app.form->statusBar()->currentMessage().contains("is not a period of 0 to 32 whole seconds"),
+             logMs == 5000);
+
+    // Input by File reads the Refresh Time field the same way.
+    app.find<QLineEdit>("txtRefreshTime")->setText(text);
+    app.find<QCheckBox>("chkInputFile")->click();
+    tick(app);
+    QCOMPARE(app.find<PeriodicTimer>("tmrDataInput")->interval(), inputMs);
 }
 
 QTEST_MAIN(tst_InputFileService)
