@@ -62,6 +62,8 @@ QByteArray LogFormat::sampleLine(const Sample &sample)
 QString LogFormat::timeStamp(const QTime &time, const QLocale &locale)
 {
     QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b"))); // no time zone
+    // No time zone, nor the brackets or the comma that some locales put round
+    // it ("H:mm:ss (t)", "h:mm:ss a, t").
+    format.remove(QRegularExpression(QStringLiteral("[\\s,]*[(\\[]?\\bt+\\b[)\\]]?")));
     return locale.toString(time, format.trimmed()).replace(QLatin1Char(','), QLatin1Char(' '));
 }

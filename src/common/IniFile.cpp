@@ -17,21 +17,22 @@ struct Line
     QByteArray ending;
 };
 
+// Lines end in LF, CR LF or a lone CR (as an old editor writes them).
 QList<Line> splitLines(const QByteArray &content)
 {
     QList<Line> lines;
     qsizetype start = 0;
     while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0) {
-            lines.append({content.mid(start), QByteArray()});
-            break;
-        }
-        qsizetype textEnd = end;
-        if (textEnd > start && content.at(textEnd - 1) == '\r')
-            --textEnd;
-        lines.append({content.mid(start, textEnd - start), content.mid(textEnd, end + 1 - textEnd)});
-        start = end + 1;
+        qsizetype end = start;
+        while (end < content.size() && content.at(end) != '\n' && content.at(end) != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < content.size() && content.at(next) == '\r')
+            ++next;
+        if (next < content.size() && content.at(next) == '\n')
+            ++next;
+        lines.append({content.mid(start, end - start), content.mid(end, next - end)});
+        start = next;
     }
     return lines;
 }

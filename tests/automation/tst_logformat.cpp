@@ -12,7 +12,9 @@ private slots:
     void header();
     void sampleLines_data();
     void sampleLines();
+    void timeStampHasNoZoneAndNoComma_data();
     void timeStampHasNoZoneAndNoComma();
+    void timeStampLeavesNoEmptyBracketsInAnyLocale();
 };
 
 void tst_LogFormat::fileName()
@@ -59,13 +61,37 @@ void tst_LogFormat::sampleLines()
     QCOMPARE(written.count(','), 6); // seven fields for a spreadsheet or cut -d,
 }
 
+void tst_LogFormat::timeStampHasNoZoneAndNoComma_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("stamp");
+
+    QTest::newRow("C") << QLocale::c() << "14:05:09";
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "2:05:09 PM";
+    QTest::newRow("es_ES, zone in brackets") << QLocale(QLocale::Spanish, QLocale::Spain) << "14:05:09";
+    QTest::newRow("zh_TW, zone in square brackets") << QLocale(QLocale::Chinese, QLocale::Taiwan)
+                                                    << QLocale(QLocale::Chinese, QLocale::Taiwan)
+                                                           .toString(QTime(14, 5, 9), QStringLiteral("Bh:mm:ss"));
+    QTest::newRow("sq_AL, zone after a comma") << QLocale(QLocale::Albanian, QLocale::Albania) << "2:05:09 E PASDITES";
+    QTest::newRow("zh_CN, zone in front") << QLocale(QLocale::Chinese, QLocale::China) << "14:05:09";
+}
+
 void tst_LogFormat::timeStampHasNoZoneAndNoComma()
 {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, stamp);
+    QCOMPARE(LogFormat::timeStamp(QTime(14, 5, 9), locale), stamp);
+}
+
+void tst_LogFormat::timeStampLeavesNoEmptyBracketsInAnyLocale()
+{
     const QTime time(14, 5, 9);
-    QCOMPARE(LogFormat::timeStamp(time, QLocale::c()), QString("14:05:09"));
-    const QString american = LogFormat::timeStamp(time, QLocale(QLocale::English, QLocale::UnitedStates));
-    QVERIFY2(american.startsWith("2:05:09"), qPrintable(american));
-    QVERIFY(!american.contains(','));
+    for (const QLocale &locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        const QString stamp = LogFormat::timeStamp(time, locale);
+        QVERIFY2(!stamp.contains("()") && !stamp.contains("[]") && stamp == stamp.trimmed() && !stamp.contains(','),
+                 qPrintable(locale.name() + ": " + stamp));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_LogFormat)
