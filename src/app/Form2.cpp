@@ -205,10 +205,12 @@ void Form2::connectMenus()
     connect(m_testModeSwitch, &TestModeSwitch::applicationScreenChosen, this, [this] {
         picTestMode->hide();
         picApplication->show();
+        showBackground(false);
     });
     connect(m_testModeSwitch, &TestModeSwitch::testModeScreenChosen, this, [this] {
         picApplication->hide();
         picTestMode->show();
+        showBackground(true);
     });
     const std::pair<QAction *, TestModeSwitch::Command> commands[] = {
         {mnuTestMode, TestModeSwitch::Command::EepromScreen},
@@ -360,9 +362,21 @@ void Form2::load()
 
 void Form2::paintBackground()
 {
-    QImageReader reader(QStringLiteral(":/pictures/background.svg"));
-    reader.setScaledSize(centralWidget()->size());
-    const QImage picture = reader.read();
+    // The picture of the board sits at the right, where the test-mode screen
+    // has its Trim 2 panel: that screen gets the same sky without it.
+    const auto read = [this](const QString &path) {
+        QImageReader reader(path);
+        reader.setScaledSize(centralWidget()->size());
+        return reader.read();
+    };
+    m_backgrounds = {read(QStringLiteral(":/pictures/background.svg")),
+                     read(QStringLiteral(":/pictures/background-plain.svg"))};
+    showBackground(!picTestMode->isHidden());
+}
+
+void Form2::showBackground(bool testModeScreen)
+{
+    const QImage &picture = m_backgrounds[testModeScreen ? 1 : 0];
     if (picture.isNull())
         return;
     QPalette palette = centralWidget()->palette();

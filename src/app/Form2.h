@@ -3,6 +3,7 @@
 #include "panels/PanelState.h"
 #include "panels/ValueRegisterTable.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -90,6 +91,7 @@ private:
     void buildApplicationScreen();
     void choosePart(int index);
     void paintBackground();
+    void showBackground(bool testModeScreen);
     void buildTimedServices();
     QString settingsFilePath() const;
     qint16 readPeriodSetting(const QString &key, const QString &defaultText);
@@ -126,6 +128,7 @@ private:
     QAction *mnuAbout = nullptr;
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
+    std::array<QImage, 2> m_backgrounds; // the application screen's, the test-mode screen's
     QLabel *m_adapterLabel = nullptr;
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};

@@ -81,7 +81,6 @@ IdentificationPanel::LabelRow IdentificationPanel::makeRow(const QString &name, 
             makeLabel(QStringLiteral("0"), *this, 1320 + 480 * (15 - bit), topTwips, 495, 495, Qt::AlignCenter);
         label->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
         label->setFrameShape(QFrame::Box);
-        label->setWordWrap(true);
         label->setBackgroundRole(QPalette::Base);
         label->setForegroundRole(QPalette::Text);
         label->setAutoFillBackground(true);
@@ -100,9 +99,7 @@ void IdentificationPanel::showWord(quint16 word, QLabel &value, const LabelRow &
     value.setText(Word::hexOf(word));
     for (int bit = 0; bit < Word::BitCount; ++bit) {
         const bool on = Word::bitOf(word, bit);
-        // The leading blanks push the digit onto the second line of the
-        // word-wrapped label, near its middle.
-        row[bit]->setText(on ? QStringLiteral("         1") : QStringLiteral("         0"));
+        row[bit]->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
         paintBitLabel(*row[bit], on ? BitRow::Green : BitRow::Red);
     }
 }

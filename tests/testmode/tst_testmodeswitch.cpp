@@ -4,6 +4,7 @@
 #include "support/AppFixture.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -18,6 +19,7 @@ private slots:
     void entryWriteGoesToEighteenAfterAPanelTransfer();
     void entryRefusedBeforeAnythingIsSentWithoutATestAddress();
     void routedAccessAndServicesFollowTheBusMode();
+    void noPictureBehindTheTrimPanels();
 };
 
 namespace {
@@ -214,6 +216,40 @@ void tst_TestModeSwitch::routedAccessAndServicesFollowTheBusMode()
     app.find<QAction>("mnuApplication")->trigger();
     readChargeCurrent();
     QCOMPARE(app.trace(), QStringList{"SMB_READ_WORD addr=18 reg=0x14 data=0000 status=0"});
+}
+
+// The board picture of the application screen's background sits where the
+// test-mode screen has its Trim 2 panel: behind the test-mode screen the
+// background is a smooth sky, on the application screen the picture is back.
+void tst_TestModeSwitch::noPictureBehindTheTrimPanels()
+{
+    AppFixture app;
+    app.start(true);
+    const auto largestStep = [&app] {
+        const QWidget *central = app.form->centralWidget();
+        const QImage image = central->palette().brush(QPalette::Window).textureImage();
+        const QGroupBox *frame = nullptr;
+        for (const QGroupBox *box : app.form->findChildren<QGroupBox *>()) {
+            if (box->title() == "0x20 Trim 2")
+                frame = box;
+        }
+        const QRect area = QRect(frame->mapTo(central, QPoint(0, 0)), frame->size()) & image.rect();
+        int step = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left() + 1; x <= area.right(); ++x) {
+                const QColor a = image.pixelColor(x - 1, y);
+                const QColor b = image.pixelColor(x, y);
+                step = std::max({step, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                 std::abs(a.blue() - b.blue())});
+            }
+        }
+        return step;
+    };
+    app.find<QAction>("mnuTestMode")->trigger();
+    QVERIFY(testScreenShown(app));
+    QCOMPARE_LE(largestStep(), 2);
+    app.find<QAction>("mnuApplication")->trigger();
+    QCOMPARE_GT(largestStep(), 20);
 }
 
 QTEST_MAIN(tst_TestModeSwitch)
