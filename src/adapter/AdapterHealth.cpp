@@ -12,7 +12,7 @@ qint16 AdapterHealth::see(qint16 status)
     const bool gone = status == AdapterStatus::Unplugged || status == AdapterStatus::NotOpen;
     if (gone && !m_lost) {
         m_lost = true;
-        emit lost(QStringLiteral("The adapter is gone (%1): nothing reaches the chip until it answers again.")
+        emit lost(QStringLiteral("The adapter does not answer (%1): nothing reaches the chip until it does.")
                       .arg(AdapterStatus::describe(status)));
     } else if (status == AdapterStatus::Ok && m_lost) {
         m_lost = false;

@@ -225,10 +225,9 @@ void Form2::connectMenus()
     connect(mnuMessages, &QAction::triggered, this, &Form2::showMessages);
     AdapterHealth &health = m_services.link.health();
     connect(&health, &AdapterHealth::lost, this,
-            [this](const QString &text) { setCondition(QStringLiteral("link"), text); });
+            [this](const QString &text) { setCondition(QStringLiteral("adapter"), text); });
     connect(&health, &AdapterHealth::recovered, this, [this](const QString &text) {
         setCondition(QStringLiteral("adapter"), QString());
-        setCondition(QStringLiteral("link"), QString());
         showStatus(text);
     });
 }

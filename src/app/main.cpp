@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
         err << "mz510x-evsw: " << text << "\n";
         err.flush();
         if (window)
-            window->setCondition(QStringLiteral("adapter"), text);
+            window->showStatus(text);
     };
     const QString settingsFile = QDir(WorkFolder::settingsFolder()).filePath(QStringLiteral("mz510xEV.ini"));
     std::unique_ptr<AdapterControl> adapter = AdapterFactory::create(*options, {messages, settingsFile, reportProblem});

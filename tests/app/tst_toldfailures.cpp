@@ -200,7 +200,7 @@ void tst_ToldFailures::adapterLossIsToldAgainAfterARecovery()
 {
     AppFixture app;
     app.start();
-    const QString gone = "The adapter is gone (adapter unplugged): nothing reaches the chip until it answers again.";
+    const QString gone = "The adapter does not answer (adapter unplugged): nothing reaches the chip until it does.";
     for (int episode = 1; episode <= 2; ++episode) {
         app.board.chip().unplugAfter(0);
         app.find<QPushButton>("cmdReadChargeCurrent")->click();
