@@ -8,7 +8,9 @@ namespace {
 // place, the digits, and a trailing space.
 QString spacedNumber(qint64 value)
 {
-    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(qAbs(value)) + QLatin1Char(' ');
+    // QString::number writes the sign itself, also for the lowest value, which
+    // has no positive counterpart.
+    return (value < 0 ? QString() : QStringLiteral(" ")) + QString::number(value) + QLatin1Char(' ');
 }
 
 class PrintLine

@@ -134,7 +134,9 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
         const QString written = keyValue(lines[at.keyLine].text)->first;
         lines[at.keyLine].text = (written + QLatin1Char('=') + value).toUtf8();
     } else {
-        if (!lines.isEmpty() && lines.last().ending.isEmpty())
+        // The last line gets an ending only when a line follows it now.
+        const bool appending = at.sectionHeader < 0 || at.sectionEnd == lines.size();
+        if (appending && !lines.isEmpty() && lines.last().ending.isEmpty())
             lines.last().ending = ending;
         if (at.sectionHeader >= 0) {
             lines.insert(at.sectionEnd, {entry, ending});
