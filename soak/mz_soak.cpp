@@ -169,11 +169,11 @@ int main(int argc, char *argv[])
             wrongFields += shownNa == expected[i][r];
         }
     }
-    checks.check(misnumbered == 0, QStringLiteral("consecutive sample numbers, seven fields (%1 wrong)").arg(misnumbered));
-    checks.check(wrongFields == 0 && notAvailable > 0,
-                 QStringLiteral("N/A exactly where every attempt failed (%1 N/A, %2 wrong)")
-                     .arg(notAvailable)
-                     .arg(wrongFields));
+    checks.check(misnumbered == 0,
+                 QStringLiteral("consecutive sample numbers, seven fields (%1 wrong)").arg(misnumbered));
+    checks.check(
+        wrongFields == 0 && notAvailable > 0,
+        QStringLiteral("N/A exactly where every attempt failed (%1 N/A, %2 wrong)").arg(notAvailable).arg(wrongFields));
     checks.check(log->LostLineCount() == 0, QStringLiteral("%1 lines lost").arg(log->LostLineCount()));
     checks.check(unplugTold, QStringLiteral("the unplug is told in the status bar"));
     checks.check(messages.shown == 0, QStringLiteral("%1 message boxes").arg(messages.shown));
