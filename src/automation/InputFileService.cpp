@@ -53,10 +53,11 @@ QString InputFileService::takePeriod()
 
 bool InputFileService::pauseAtZero()
 {
-    const bool zero = m_periodField.milliseconds(MaxIntervalMs) == 0;
-    if (zero == m_paused)
+    // A field that holds no period leaves the service as it was, paused or not.
+    const auto milliseconds = m_periodField.milliseconds(MaxIntervalMs);
+    if (!milliseconds || (*milliseconds == 0) == m_paused)
         return m_paused;
-    m_paused = zero;
+    m_paused = *milliseconds == 0;
     if (m_paused) {
         // The timer keeps running to see the field change; nothing is read or written.
         m_timer->setInterval(FallbackIntervalMs);

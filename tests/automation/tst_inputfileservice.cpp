@@ -191,6 +191,11 @@ void tst_InputFileService::zeroPausesAndTickingStartsOver()
     QTRY_VERIFY(condition->isVisible()); // paused again at that read: the field still says 0
     QCOMPARE(app.trace(), QStringList());
 
+    field->setText("x"); // no period: still paused
+    tick(app);
+    QCOMPARE(app.trace(), QStringList());
+    QVERIFY(condition->isVisible());
+
     field->setText("2");
     tick(app);
     QCOMPARE(PanelProbe::wordWrites(app).size(), 4);
