@@ -80,7 +80,7 @@ bool TestModeSwitch::EnterTestMode()
     return true;
 }
 
-bool TestModeSwitch::LeaveTestMode()
+void TestModeSwitch::LeaveTestMode()
 {
     BusState &bus = m_link.bus();
     bus.TargetAddress = Chip::TestModeAddress;
@@ -89,13 +89,12 @@ bool TestModeSwitch::LeaveTestMode()
                             "address 1: %1): the chip may still be in test mode. Choose Application again, or "
                             "switch the board off and on.")
                  .arg(AdapterStatus::describe(qint16(status))));
-        return false;
+        return;
     }
     bus.TestModeActive = false;
     bus.TargetAddress = Chip::SmbusAddress;
     emit titleChanged(QStringLiteral("mz510x Evaluation Software"));
     warn(QStringLiteral("Please move communication wires from I2C to SMB of UA4410"));
-    return true;
 }
 
 void TestModeSwitch::warn(const QString &text)

@@ -33,10 +33,10 @@ signals:
     void testModeScreenChosen();
 
 private:
-    // The bus mode changes only when the chip takes the write; each gives
-    // whether it did.
+    // The bus mode changes only when the chip takes the write; the entry
+    // gives whether it did.
     bool EnterTestMode();
-    bool LeaveTestMode();
+    void LeaveTestMode();
     void warn(const QString &text);
 
     ChipLink &m_link;
