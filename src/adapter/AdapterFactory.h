@@ -20,6 +20,9 @@ struct Environment
 };
 
 std::unique_ptr<AdapterControl> create(const AdapterOption &option, const Environment &environment);
+// Why the adapter that --adapter asks for cannot reach the test-mode device,
+// and which setting to change; empty when it can.
+QString testModeUnreachable(const AdapterOption &option, const QString &settingsFilePath);
 std::unique_ptr<AdapterControl> createSimulation(const AdapterOption::Simulation &simulation);
 // --adapter /dev/i2c-N: a bus that is not a USB adapter is opened only when
 // the user agrees; asks once, naming the bus.

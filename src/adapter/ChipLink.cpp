@@ -3,7 +3,8 @@
 #include "chip/Word.h"
 
 ChipLink::ChipLink(AdapterControl &control)
-    : m_usb(control, m_bus)
+    : m_health(control)
+    , m_usb(m_health, m_bus)
     , m_communication(m_usb, m_bus)
 {
 }

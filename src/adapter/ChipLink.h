@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapter/AdapterHealth.h"
 #include "adapter/BusState.h"
 #include "adapter/Communication.h"
 #include "adapter/frmUSB.h"
@@ -17,6 +18,8 @@ public:
     ChipLink &operator=(const ChipLink &) = delete;
 
     BusState &bus() { return m_bus; }
+    // Tells when the adapter goes away and when it answers again.
+    AdapterHealth &health() { return m_health; }
     frmUSB &usb() { return m_usb; }
     Communication &communication() { return m_communication; }
 
@@ -33,6 +36,7 @@ public:
     qint32 writeI2CByte(quint8 reg, quint8 data);
 
 private:
+    AdapterHealth m_health;
     BusState m_bus;
     frmUSB m_usb;
     Communication m_communication;

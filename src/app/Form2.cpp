@@ -4,6 +4,7 @@
 #include "adapter/ChipLink.h"
 #include "app/SnapshotCommands.h"
 #include "app/frmAbout.h"
+#include "app/frmMessages.h"
 #include "automation/InputFileService.h"
 #include "automation/PeriodField.h"
 #include "automation/RefreshService.h"
@@ -22,6 +23,7 @@
 #include "plot/frmPlot.h"
 #include "testmode/TestModeScreen.h"
 #include "testmode/TestModeSwitch.h"
+#include "testmode/TestRegisterPanel.h"
 #include "testmode/frmRegisters.h"
 
 #include <QActionGroup>
@@ -34,6 +36,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QSvgRenderer>
 #include <limits>
 
@@ -49,10 +52,17 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/mz510x-evsw.svg")));
+    m_history = new frmMessages(m_services.clock, this);
+    m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
     buildScreens();
     connectMenus();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    m_conditionField = new QLabel(statusBar());
+    m_conditionField->setObjectName(QStringLiteral("lblCondition"));
+    m_conditionField->setStyleSheet(QStringLiteral("color: #C00000;"));
+    m_conditionField->hide();
+    statusBar()->addPermanentWidget(m_conditionField);
 }
 
 Form2::~Form2()
@@ -92,6 +102,8 @@ void Form2::buildMenus()
     mnuPlot = mnuView->addAction(QStringLiteral("&Plot"));
     mnuPlot->setObjectName(QStringLiteral("mnuPlot"));
     mnuPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuMessages = mnuView->addAction(QStringLiteral("&Messages"));
+    mnuMessages->setObjectName(QStringLiteral("mnuMessages"));
 
     mnuI2C = menuBar()->addMenu(QStringLiteral("&I2C"));
     mnuI2C->setObjectName(QStringLiteral("mnuI2C"));
@@ -143,7 +155,9 @@ void Form2::buildScreens()
     picTestMode = new QWidget(central);
     picTestMode->setObjectName(QStringLiteral("picTestMode"));
     picTestMode->hide();
-    m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.link, m_services.messages);
+    m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.link, *m_messages);
+    for (TestRegisterPanel *panel : picTestMode->findChildren<TestRegisterPanel *>())
+        connect(panel, &TestRegisterPanel::statusMessage, this, &Form2::showStatus);
     buildApplicationScreen();
 }
 
@@ -153,15 +167,15 @@ void Form2::buildApplicationScreen()
     QFont font = picApplication->font();
     font.setPointSize(8);
     picApplication->setFont(font);
-    m_chargeOption = new ChargeOptionPanel(m_services.link, m_panelState, m_services.messages, picApplication);
+    m_chargeOption = new ChargeOptionPanel(m_services.link, m_panelState, *m_messages, picApplication);
     connect(m_chargeOption, &ChargeOptionPanel::partDressingNeeded, this, &Form2::ChangePartNumber);
     connect(m_chargeOption, &RegisterFrame::statusMessage, this, &Form2::showStatus);
     for (int i = 0; i < ValueRegisters::Count; ++i) {
         m_valuePanels[i] = new ValueRegisterPanel(ValueRegisters::table()[i], m_services.link, m_panelState,
-                                                  m_services.messages, picApplication);
+                                                  *m_messages, picApplication);
         connect(m_valuePanels[i], &RegisterFrame::statusMessage, this, &Form2::showStatus);
     }
-    m_identification = new IdentificationPanel(m_services.link, m_services.messages, picApplication);
+    m_identification = new IdentificationPanel(m_services.link, *m_messages, picApplication);
     connect(new PartSelector(picApplication), &PartSelector::partChosen, this, &Form2::choosePart);
     buildTimedServices();
 }
@@ -179,6 +193,14 @@ void Form2::buildTimedServices()
     connect(m_refresh, &RefreshService::statusMessage, this, &Form2::showStatus);
     connect(m_log, &RegisterLog::statusMessage, this, &Form2::showStatus);
     connect(m_inputFile, &InputFileService::statusMessage, this, &Form2::showStatus);
+    const std::pair<TimedService *, QString> conditions[] = {
+        {m_refresh, QStringLiteral("refresh")},
+        {m_log, QStringLiteral("log")},
+        {m_inputFile, QStringLiteral("input file")},
+    };
+    for (const auto &[service, source] : conditions)
+        connect(service, &TimedService::conditionChanged, this,
+                [this, source = source](const QString &text) { setCondition(source, text); });
     connectSamples();
 }
 
@@ -194,7 +216,6 @@ void Form2::connectSamples()
                 [this](quint8 address) { recordRead(address, std::nullopt); });
         connect(frame, &RegisterFrame::registerWritten, this, &Form2::recordWrite);
     }
-    connect(m_inputFile, &InputFileService::registerWritten, this, &Form2::recordWrite);
     connect(m_log, &RegisterLog::sampleTaken, &m_store, &SampleStore::addReading);
 }
 
@@ -242,15 +263,17 @@ void Form2::choosePart(int index)
 
 void Form2::connectMenus()
 {
-    m_testModeSwitch = new TestModeSwitch(m_services.link, m_services.messages, *this);
+    m_testModeSwitch = new TestModeSwitch(m_services.link, *m_messages, *this, m_services.testModeUnreachable);
     connect(m_testModeSwitch, &TestModeSwitch::titleChanged, this, &QWidget::setWindowTitle);
     connect(m_testModeSwitch, &TestModeSwitch::applicationScreenChosen, this, [this] {
         picTestMode->hide();
         picApplication->show();
+        showBackground(false);
     });
     connect(m_testModeSwitch, &TestModeSwitch::testModeScreenChosen, this, [this] {
         picApplication->hide();
         picTestMode->show();
+        showBackground(true);
     });
     const std::pair<QAction *, TestModeSwitch::Command> commands[] = {
         {mnuTestMode, TestModeSwitch::Command::EepromScreen},
@@ -259,7 +282,7 @@ void Form2::connectMenus()
     };
     for (const auto &[action, command] : commands)
         connect(action, &QAction::triggered, this, [this, command = command] { m_testModeSwitch->run(command); });
-    m_snapshots = new SnapshotCommands(m_services.link, m_services.messages, m_services.files, m_services.clock, *this);
+    m_snapshots = new SnapshotCommands(m_services.link, *m_messages, m_services.files, m_services.clock, *this);
     connect(m_snapshots, &SnapshotCommands::statusMessage, this, &Form2::showStatus);
     connect(mnuSaveRegisters, &QAction::triggered, this, [this] { m_snapshots->save(m_selectedPart); });
     connect(mnuRestoreRegisters, &QAction::triggered, this, [this] { m_snapshots->restore(m_selectedPart); });
@@ -270,6 +293,14 @@ void Form2::connectMenus()
     connect(mnuPlot, &QAction::triggered, this, &Form2::showPlot);
     connect(mnuLogClassic, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Classic); });
     connect(mnuLogCsv, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Csv); });
+    connect(mnuMessages, &QAction::triggered, this, &Form2::showMessages);
+    AdapterHealth &health = m_services.link.health();
+    connect(&health, &AdapterHealth::lost, this,
+            [this](const QString &text) { setCondition(QStringLiteral("adapter"), text); });
+    connect(&health, &AdapterHealth::recovered, this, [this](const QString &text) {
+        setCondition(QStringLiteral("adapter"), QString());
+        showStatus(text);
+    });
 }
 
 // The plot draws from the window's sample store: closing it loses nothing.
@@ -284,11 +315,20 @@ void Form2::showPlot()
     m_plot->activateWindow();
 }
 
+void Form2::showMessages()
+{
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
+}
+
 // One dialog at a time: choosing it again brings the open one forward as it is.
 void Form2::showRegistersDialog()
 {
-    if (!m_registers)
-        m_registers = new frmRegisters(m_services.link, m_services.messages, this);
+    if (!m_registers) {
+        m_registers = new frmRegisters(m_services.link, *m_messages, this);
+        connect(m_registers, &frmRegisters::statusMessage, this, &Form2::showStatus);
+    }
     m_registers->show();
     m_registers->raise();
     m_registers->activateWindow();
@@ -324,6 +364,32 @@ QString Form2::settingsFilePath() const
 void Form2::showStatus(const QString &text)
 {
     statusBar()->showMessage(text);
+    m_history->append(text);
+}
+
+void Form2::setCondition(const QString &source, const QString &text)
+{
+    if (text.isEmpty()) {
+        if (m_conditions.remove(source) == 0)
+            return;
+    } else {
+        if (m_conditions.value(source) == text)
+            return;
+        m_conditions.insert(source, text);
+        m_history->append(text);
+    }
+    const QStringList conditions = m_conditions.values();
+    m_conditionField->setText(conditions.join(QStringLiteral(" | ")));
+    m_conditionField->setVisible(!conditions.isEmpty());
+}
+
+bool Form2::event(QEvent *event)
+{
+    // Moving over the menus sends empty status tips, which would wipe the
+    // message that the user has not read yet; none of our actions has a tip.
+    if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent *>(event)->tip().isEmpty())
+        return true;
+    return QMainWindow::event(event);
 }
 
 qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
@@ -332,8 +398,8 @@ qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
     const QString text = GetIniSetting(SettingsSection, key, defaultText, settingsFilePath());
     if (const auto value = Miscellaneous::SecondsToMilliseconds(text, Limit))
         return qint16(*value);
-    showStatus(QStringLiteral("\"%1\" = \"%2\" in %3 is not a period of 0 to 32.767 seconds; using %4 s.")
-                   .arg(key, text, settingsFilePath(), defaultText));
+    showStatus(QStringLiteral("\"%1\" = %2 in %3 is not a period of 0 to 32.767 seconds; using %4 s.")
+                   .arg(key, Miscellaneous::Quoted(text), settingsFilePath(), defaultText));
     return qint16(*Miscellaneous::SecondsToMilliseconds(defaultText, Limit));
 }
 
@@ -379,9 +445,8 @@ void Form2::load()
 
     const bool opened = m_services.link.usb().OpenFirstFreeDevice();
     if (!opened) {
-        m_services.messages.message(nullptr,
-                                    QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
-                                    ApplicationTitle);
+        m_messages->message(nullptr, QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
+                            ApplicationTitle, MessageService::Icon::None);
     }
     Miscellaneous::WaitSeconds(1.0, m_services.clock);
     m_services.link.bus().TargetAddress = Chip::SmbusAddress;
@@ -415,14 +480,25 @@ void Form2::load()
 // format: an image would be converted to one at the first paint.
 void Form2::paintBackground()
 {
-    QSvgRenderer renderer(QStringLiteral(":/pictures/background.svg"));
-    if (!renderer.isValid())
-        return;
-    QPixmap picture(centralWidget()->size());
-    picture.fill(centralWidget()->palette().color(QPalette::Window));
-    QPainter painter(&picture);
-    renderer.render(&painter);
-    painter.end();
+    showBackground(!picTestMode->isHidden());
+}
+
+// The picture of the board sits at the right, where the test-mode screen has
+// its Trim 2 panel: that screen gets the same sky without it. Each picture is
+// drawn once, at the window's size, when its screen is first shown.
+void Form2::showBackground(bool testModeScreen)
+{
+    QPixmap &picture = m_backgrounds[testModeScreen ? 1 : 0];
+    if (picture.isNull()) {
+        QSvgRenderer renderer(testModeScreen ? QStringLiteral(":/pictures/background-plain.svg")
+                                             : QStringLiteral(":/pictures/background.svg"));
+        if (!renderer.isValid())
+            return;
+        picture = QPixmap(centralWidget()->size());
+        picture.fill(centralWidget()->palette().color(QPalette::Window));
+        QPainter painter(&picture);
+        renderer.render(&painter);
+    }
     QPalette palette = centralWidget()->palette();
     palette.setBrush(QPalette::Window, QBrush(picture));
     centralWidget()->setPalette(palette);

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
-#include <QStatusBar>
 #include <QTextStream>
 #include <memory>
 
@@ -54,7 +53,7 @@ int main(int argc, char *argv[])
         err << "mz510x-evsw: " << text << "\n";
         err.flush();
         if (window)
-            window->statusBar()->showMessage(text);
+            window->showStatus(text);
     };
     const QString settingsFile = QDir(WorkFolder::settingsFolder()).filePath(QStringLiteral("mz510xEV.ini"));
     std::unique_ptr<AdapterControl> adapter =
@@ -87,7 +86,12 @@ int main(int argc, char *argv[])
     const QString workFolder =
         WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
-    Form2 form({link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering});
+    QObject::connect(&link.health(), &AdapterHealth::lost, &app, [&err](const QString &text) {
+        err << "mz510x-evsw: " << text << "\n";
+        err.flush();
+    });
+    Form2 form({link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering,
+                AdapterFactory::testModeUnreachable(options->adapter, settingsFile)});
     window = &form;
     form.load();
     form.show();

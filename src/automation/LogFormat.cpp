@@ -10,7 +10,9 @@ namespace {
 // place, the digits, and a trailing space.
 QString spacedNumber(qint64 value)
 {
-    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(qAbs(value)) + QLatin1Char(' ');
+    // QString::number writes the sign itself, also for the lowest value, which
+    // has no positive counterpart.
+    return (value < 0 ? QString() : QStringLiteral(" ")) + QString::number(value) + QLatin1Char(' ');
 }
 
 class PrintLine
@@ -83,7 +85,9 @@ QString LogFormat::timeStamp(const QTime &time, const QLocale &locale)
     thread_local QString format;
     if (format.isNull() || locale != formatLocale) {
         format = locale.timeFormat(QLocale::LongFormat);
-        format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b"))); // no time zone
+        // No time zone, nor the brackets or the comma that some locales put
+        // round it ("H:mm:ss (t)", "h:mm:ss a, t").
+        format.remove(QRegularExpression(QStringLiteral("[\\s,]*[(\\[]?\\bt+\\b[)\\]]?")));
         format = format.trimmed();
         formatLocale = locale;
     }

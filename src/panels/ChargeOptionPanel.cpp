@@ -2,7 +2,6 @@
 
 #include "adapter/ChipLink.h"
 #include "chip/ChargerRegisters.h"
-#include "common/BusyCursor.h"
 #include "common/Miscellaneous.h"
 #include "common/Twips.h"
 #include "panels/BitRow.h"
@@ -59,7 +58,6 @@ void ChargeOptionPanel::onBitClicked()
 
 void ChargeOptionPanel::ReadChargeOption()
 {
-    BusyCursor busy;
     const BitEventBlocker blocker(state());
     if (const auto word = readWord()) {
         field().setText(Word::hexOf(*word));
@@ -74,9 +72,9 @@ void ChargeOptionPanel::write()
         return;
     const auto word = Word::parseHexField(text);
     if (!word) {
-        refuse(QStringLiteral("Charge Option: \"%1\" is not a hexadecimal number of up to four digits; nothing was "
+        refuse(QStringLiteral("Charge Option: %1 is not a hexadecimal number of up to four digits; nothing was "
                               "written.")
-                   .arg(text));
+                   .arg(Miscellaneous::Quoted(text)));
         return;
     }
     {
@@ -84,7 +82,7 @@ void ChargeOptionPanel::write()
         field().setText(Word::padHexField(text));
         showWord(*word);
     }
-    writeWord(*word);
+    writeAndTell(*word);
 }
 
 void ChargeOptionPanel::showLoggedWord(quint16 word)

@@ -56,6 +56,8 @@ protected:
     std::optional<quint16> readWord();
     // The link's status.
     qint32 writeWord(quint16 word);
+    // Write from the screen: a failure is told in the status bar.
+    void writeAndTell(quint16 word);
 
     QLineEdit &field() const { return *m_field; }
     // Sets the field's text unless it already reads so; a timed service

@@ -1,6 +1,7 @@
 #include "testmode/TestRegisterPanel.h"
 
 #include "Version.h"
+#include "adapter/AdapterStatus.h"
 #include "adapter/ChipLink.h"
 #include "chip/Word.h"
 #include "common/FontFit.h"
@@ -209,8 +210,12 @@ void TestRegisterPanel::read()
 {
     m_link.bus().TargetAddress = Chip::TestModeAddress;
     quint16 word = 0;
-    // A failed read is not reported: the panel shows what the transfer handed back.
-    m_link.readI2CWord(m_member.reg, word);
+    if (const qint32 status = m_link.readI2CWord(m_member.reg, word); status != 0) {
+        // The boxes keep their value: a Write after a failed Read must not
+        // burn a made-up word into a trim register.
+        emit statusMessage(QStringLiteral("Read ERROR: %1 (%2)").arg(title(), AdapterStatus::describe(qint16(status))));
+        return;
+    }
     m_field->setText(Word::hexOf(word));
     setBoxes(word);
 }
