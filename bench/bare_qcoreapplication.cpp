@@ -1,4 +1,4 @@
-// The yardstick of bench_startup: a Qt program that starts and exits and does
+// The yardstick of bench_cli_startup: a Qt program that starts and exits and does
 // nothing else.
 #include <QCoreApplication>
 

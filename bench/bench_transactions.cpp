@@ -1,9 +1,10 @@
 // One routed charger-register read and write through the chip link on the
-// simulated board, with and without the bus trace.
+// chip model, with the bus trace and without it (the baseline).
 #include "adapter/BusTrace.h"
 #include "adapter/ChipLink.h"
 #include "adapter/ChipModel.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -53,4 +54,12 @@ BENCHMARK(BM_RoutedRead);
 BENCHMARK(BM_RoutedWrite);
 BENCHMARK(BM_RoutedReadTraced);
 BENCHMARK(BM_RoutedWriteTraced);
-BENCHMARK_MAIN();
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv); // the trace's flush timer needs an event loop's thread
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

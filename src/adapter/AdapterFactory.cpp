@@ -5,6 +5,7 @@
 #include "adapter/SimulatedBoard.h"
 #include "adapter/SimulatedPlug.h"
 #include "adapter/UdevAdapterMonitor.h"
+#include "chip/ChargerRegisters.h"
 #include "chip/PartTable.h"
 #include "common/IniFile.h"
 #include "common/MessageService.h"
@@ -40,20 +41,34 @@ LinuxI2cAdapter::Selection AdapterFactory::selectDevice(const QString &devicePat
     return selection;
 }
 
+namespace {
+I2cAddressMap addressMap(const QString &settingsFilePath)
+{
+    // Read with an empty default: the key is written only by the user.
+    return I2cAddressMap(
+        GetIniSetting(QStringLiteral("system"), I2cAddressMap::TestAddressKey, QString(), settingsFilePath),
+        settingsFilePath);
+}
+} // namespace
+
+QString AdapterFactory::testModeUnreachable(const AdapterOption &option, const QString &settingsFilePath)
+{
+    if (option.simulation)
+        return QString();
+    const I2cAddressMap addresses = addressMap(settingsFilePath);
+    return addresses.busAddress(Chip::TestModeAddress) ? QString() : addresses.refusal(Chip::TestModeAddress);
+}
+
 std::unique_ptr<AdapterControl> AdapterFactory::create(const AdapterOption &option, const Environment &environment)
 {
     if (option.simulation)
         return createSimulation(*option.simulation);
-    // Read with an empty default: the key is written only by the user.
-    const QString testAddress =
-        GetIniSetting(QStringLiteral("system"), I2cAddressMap::TestAddressKey, QString(), environment.settingsFilePath);
     SysfsI2cBuses buses;
     LinuxI2cAdapter::Selection selection;
     if (!option.devicePath.isEmpty())
         selection = selectDevice(option.devicePath, buses, environment.messages);
-    auto adapter =
-        std::make_unique<LinuxI2cAdapter>(std::make_unique<KernelI2cSystemCalls>(), buses,
-                                          I2cAddressMap(testAddress, environment.settingsFilePath), selection);
+    auto adapter = std::make_unique<LinuxI2cAdapter>(std::make_unique<KernelI2cSystemCalls>(), buses,
+                                                     addressMap(environment.settingsFilePath), selection);
     adapter->setProblemHandler(environment.reportProblem);
     return adapter;
 }

@@ -21,6 +21,9 @@ struct Environment
 };
 
 std::unique_ptr<AdapterControl> create(const AdapterOption &option, const Environment &environment);
+// Why the adapter that --adapter asks for cannot reach the test-mode device,
+// and which setting to change; empty when it can.
+QString testModeUnreachable(const AdapterOption &option, const QString &settingsFilePath);
 std::unique_ptr<AdapterControl> createSimulation(const AdapterOption::Simulation &simulation);
 // What tells the program that the adapter that create() made went and came
 // back: udev for a real adapter, the simulated board's own plug for it.

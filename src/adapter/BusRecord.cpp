@@ -2,13 +2,39 @@
 
 #include "chip/Word.h"
 
-#include <QStringList>
 #include <utility>
 
 namespace {
-QString hex(uint value, int digits)
+// Upper-case hexadecimal, at least `digits` of them.
+void appendHex(QByteArray &out, uint value, int digits)
 {
-    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+    char text[8];
+    int length = 0;
+    do {
+        text[length++] = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0 && length < int(sizeof text));
+    for (int pad = length; pad < digits; ++pad)
+        out += '0';
+    while (length > 0)
+        out += text[--length];
+}
+
+const char *operationText(BusOperation operation)
+{
+    switch (operation) {
+    case BusOperation::List: return "LIST";
+    case BusOperation::Open: return "OPEN";
+    case BusOperation::Close: return "CLOSE";
+    case BusOperation::SmbReadWord: return "SMB_READ_WORD";
+    case BusOperation::SmbWriteWord: return "SMB_WRITE_WORD";
+    case BusOperation::WriteStatus: return "WRITE_STATUS";
+    case BusOperation::I2CReadByte: return "I2C_READ_BYTE";
+    case BusOperation::I2CWriteByte: return "I2C_WRITE_BYTE";
+    case BusOperation::I2CReadBlock: return "I2C_READ_BLOCK";
+    case BusOperation::I2CWriteBlock: return "I2C_WRITE_BLOCK";
+    }
+    return "UNKNOWN";
 }
 } // namespace
 
@@ -29,52 +55,58 @@ quint16 BusRecord::word() const
 
 QString BusRecord::operationName(BusOperation operation)
 {
-    switch (operation) {
-    case BusOperation::List: return QStringLiteral("LIST");
-    case BusOperation::Open: return QStringLiteral("OPEN");
-    case BusOperation::Close: return QStringLiteral("CLOSE");
-    case BusOperation::SmbReadWord: return QStringLiteral("SMB_READ_WORD");
-    case BusOperation::SmbWriteWord: return QStringLiteral("SMB_WRITE_WORD");
-    case BusOperation::WriteStatus: return QStringLiteral("WRITE_STATUS");
-    case BusOperation::I2CReadByte: return QStringLiteral("I2C_READ_BYTE");
-    case BusOperation::I2CWriteByte: return QStringLiteral("I2C_WRITE_BYTE");
-    case BusOperation::I2CReadBlock: return QStringLiteral("I2C_READ_BLOCK");
-    case BusOperation::I2CWriteBlock: return QStringLiteral("I2C_WRITE_BLOCK");
-    }
-    return QStringLiteral("UNKNOWN");
+    return QLatin1String(operationText(operation));
 }
 
 QString BusRecord::traceLine(qint64 elapsedMs) const
 {
-    QStringList fields{QString::number(elapsedMs), operationName(operation)};
-    if (address)
-        fields << QStringLiteral("addr=%1").arg(*address);
-    if (reg)
-        fields << QStringLiteral("reg=0x") + hex(*reg, 2);
+    QByteArray line;
+    appendTraceLine(line, elapsedMs);
+    return QString::fromUtf8(line);
+}
+
+// Built straight into bytes: the bus trace writes a line for every operation.
+void BusRecord::appendTraceLine(QByteArray &out, qint64 elapsedMs) const
+{
+    out += QByteArray::number(elapsedMs);
+    out += ' ';
+    out += operationText(operation);
+    if (address) {
+        out += " addr=";
+        out += QByteArray::number(*address);
+    }
+    if (reg) {
+        out += " reg=0x";
+        appendHex(out, uint(*reg), 2);
+    }
     switch (operation) {
     case BusOperation::List:
-    case BusOperation::Open: fields << QStringLiteral("data=\"%1\"").arg(names); break;
+    case BusOperation::Open:
+        out += " data=\"";
+        out += names.toUtf8();
+        out += '"';
+        break;
     case BusOperation::SmbReadWord:
     case BusOperation::SmbWriteWord:
-        if (!data.isEmpty()) // a failed read brought no data
-            fields << QStringLiteral("data=") + hex(word(), 4);
+        if (!data.isEmpty()) { // a failed read brought no data
+            out += " data=";
+            appendHex(out, word(), 4);
+        }
         break;
     case BusOperation::I2CReadByte:
     case BusOperation::I2CWriteByte:
     case BusOperation::I2CReadBlock:
-    case BusOperation::I2CWriteBlock: {
-        if (data.isEmpty())
-            break;
-        QStringList bytes;
-        for (char byte : data)
-            bytes << hex(quint8(byte), 2);
-        fields << QStringLiteral("data=") + bytes.join(QLatin1Char(','));
+    case BusOperation::I2CWriteBlock:
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            out += i == 0 ? " data=" : ",";
+            appendHex(out, quint8(data[i]), 2);
+        }
         break;
-    }
     case BusOperation::Close:
     case BusOperation::WriteStatus: break;
     }
-    if (status)
-        fields << QStringLiteral("status=%1").arg(*status);
-    return fields.join(QLatin1Char(' '));
+    if (status) {
+        out += " status=";
+        out += QByteArray::number(*status);
+    }
 }

@@ -40,4 +40,6 @@ struct BusRecord
     // "<ms> <OPERATION> addr=<decimal> reg=0x<hex> data=<hex> status=<decimal>",
     // leaving out the fields that the operation lacks.
     QString traceLine(qint64 elapsedMs) const;
+    // The same line in UTF-8, appended to `out` (no line end).
+    void appendTraceLine(QByteArray &out, qint64 elapsedMs) const;
 };

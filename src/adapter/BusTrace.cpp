@@ -4,22 +4,52 @@ BusTrace::BusTrace(AdapterControl &adapter, const QString &filePath)
     : m_file(filePath)
     , m_recorder(adapter, [this](const BusRecord &record) { write(record); })
 {
-    m_file.open(QIODevice::Append | QIODevice::Text);
+    // Unbuffered: a flush is one write() of whole lines.
+    m_file.open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered);
     m_clock.start();
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(FlushDelayMs);
+    m_flushTimer.callOnTimeout([this] { flush(); });
+}
+
+BusTrace::~BusTrace()
+{
+    flush();
 }
 
 void BusTrace::write(const BusRecord &record)
 {
     if (!m_file.isOpen())
         return;
-    m_file.write(record.traceLine(m_clock.elapsed()).toUtf8() + '\n');
-    m_file.flush(); // a trace is read while the program runs, or after it crashed
+    const qint64 now = m_clock.elapsed();
+    if (m_pending.isEmpty()) {
+        m_oldestPendingMs = now;
+        m_flushTimer.start();
+    }
+    record.appendTraceLine(m_pending, now);
+    m_pending += '\n';
+    // A busy event loop holds the timer back; the records do not wait for it.
+    if (now - m_oldestPendingMs >= FlushDelayMs)
+        flush();
+}
+
+void BusTrace::flush()
+{
+    m_flushTimer.stop();
+    if (m_pending.isEmpty())
+        return;
+    const qint64 written = m_file.write(m_pending);
+    // A write that stopped half way (the disk is full) is taken back, so that
+    // the file never ends in a cut line.
+    if (written > 0 && written < m_pending.size())
+        m_file.resize(m_file.size() - written);
+    m_pending.truncate(0); // keeps its capacity
 }
 
 void BusTrace::writeHealth(const BusHealth &health)
 {
     if (!m_file.isOpen())
         return;
-    m_file.write(QStringLiteral("%1 BUS_HEALTH %2\n").arg(m_clock.elapsed()).arg(health.text()).toUtf8());
-    m_file.flush();
+    m_pending += QStringLiteral("%1 BUS_HEALTH %2\n").arg(m_clock.elapsed()).arg(health.text()).toUtf8();
+    flush();
 }

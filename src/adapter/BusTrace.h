@@ -3,16 +3,30 @@
 #include "adapter/BusHealth.h"
 #include "adapter/BusRecorder.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 // --bus-trace: puts itself between the program and whichever adapter is in use
 // and appends one line per operation to a file.
+//
+// Lines are gathered in memory and written together, whole lines only, at
+// most 100 ms after the oldest of them: by a timer while the event loop runs,
+// and at the next record when it does not. flush() writes them at once; the
+// destructor flushes, and main() flushes on SIGINT and SIGTERM. A crash loses
+// at most the last 100 ms, and the file never ends in a cut line.
 class BusTrace
 {
 public:
+    static constexpr int FlushDelayMs = 100;
+
     // Opens the file for appending; isOpen() tells whether that worked.
     BusTrace(AdapterControl &adapter, const QString &filePath);
+    ~BusTrace();
+
+    BusTrace(const BusTrace &) = delete;
+    BusTrace &operator=(const BusTrace &) = delete;
 
     bool isOpen() const { return m_file.isOpen(); }
     QString errorString() const { return m_file.errorString(); }
@@ -20,10 +34,16 @@ public:
     // Ends the trace with the bus health: "<ms> BUS_HEALTH transactions=... reconnects=...".
     void writeHealth(const BusHealth &health);
 
+    // Writes the lines gathered so far.
+    void flush();
+
 private:
     void write(const BusRecord &record);
 
     QFile m_file;
     QElapsedTimer m_clock;
+    QByteArray m_pending;
+    qint64 m_oldestPendingMs = 0;
+    QTimer m_flushTimer;
     BusRecorder m_recorder;
 };

@@ -5,8 +5,9 @@
 #include "chip/Word.h"
 
 ChipLink::ChipLink(AdapterControl &control)
-    : m_usb(control, m_bus)
-    , m_communication(m_usb, m_bus, m_health)
+    : m_health(control)
+    , m_usb(m_health, m_bus)
+    , m_communication(m_usb, m_bus, m_busHealth)
 {
 }
 
@@ -27,7 +28,7 @@ bool ChipLink::reopen(const QString &name)
         return false;
     m_lastAdapterName = name;
     m_bus.AdapterUnplugged = false;
-    ++m_health.reconnects;
+    ++m_busHealth.reconnects;
     emit reconnected();
     return true;
 }
@@ -36,14 +37,16 @@ qint32 ChipLink::settle(qint32 status)
 {
     if (m_bus.AdapterUnplugged && !m_usb.adapterName().isEmpty())
         markUnplugged();
-    if (m_health.transactions - m_windowStart.transactions >= RetryWindow) {
-        const auto retries = int(m_health.retries - m_windowStart.retries);
-        const auto transactions = int(m_health.transactions - m_windowStart.transactions);
+    if (m_busHealth.transactions - m_windowStart.transactions >= RetryWindow) {
+        const auto retries = int(m_busHealth.retries - m_windowStart.retries);
+        const auto transactions = int(m_busHealth.transactions - m_windowStart.transactions);
         const bool high = retries >= RetryWarning;
         if (high && !m_retriesHigh)
             emit retryRateClimbing(retries, transactions);
+        else if (!high && m_retriesHigh)
+            emit retryRateSettled();
         m_retriesHigh = high;
-        m_windowStart = m_health;
+        m_windowStart = m_busHealth;
     }
     return status;
 }

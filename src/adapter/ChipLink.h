@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapter/AdapterHealth.h"
 #include "adapter/BusHealth.h"
 #include "adapter/BusState.h"
 #include "adapter/Communication.h"
@@ -28,9 +29,12 @@ public:
     explicit ChipLink(AdapterControl &control);
 
     BusState &bus() { return m_bus; }
+    // Tells when the adapter goes away and when it answers again.
+    AdapterHealth &health() { return m_health; }
     frmUSB &usb() { return m_usb; }
     Communication &communication() { return m_communication; }
-    const BusHealth &health() const { return m_health; }
+    // Transactions, retries, failures and reconnects since start.
+    const BusHealth &busHealth() const { return m_busHealth; }
 
     bool isUnplugged() const { return m_bus.AdapterUnplugged; }
     // The adapter that was open last, open or gone.
@@ -67,14 +71,17 @@ signals:
     // At least RetryWarning retries in the last RetryWindow transactions,
     // after a window with fewer.
     void retryRateClimbing(int retries, int transactions);
+    // A window with fewer retries after a climbing one.
+    void retryRateSettled();
 
 private:
     // Notes what the transaction just made did to the link.
     qint32 settle(qint32 status);
     void verify(quint8 reg, quint16 written);
 
+    AdapterHealth m_health;
     BusState m_bus;
-    BusHealth m_health;
+    BusHealth m_busHealth;
     frmUSB m_usb;
     Communication m_communication;
     QString m_lastAdapterName;

@@ -1,6 +1,7 @@
 #include "adapter/I2cAddressMap.h"
 
 #include "chip/ChargerRegisters.h"
+#include "common/Miscellaneous.h"
 
 namespace {
 std::optional<int> parseAddress(const QString &text)
@@ -58,6 +59,7 @@ QString I2cAddressMap::refusal(qint16 deviceAddress) const
                               "address 0x00): set %1 to %2.")
             .arg(where, what);
     if (!m_testAddress)
-        return QStringLiteral("%1 is \"%2\", not a 7-bit address: set it to %3.").arg(where, m_setting, what);
+        return QStringLiteral("%1 is %2, not a 7-bit address: set it to %3.")
+            .arg(where, Miscellaneous::Quoted(m_setting), what);
     return QStringLiteral("%1 is %2, a reserved I2C address: set it to %3.").arg(where, hex(*m_testAddress), what);
 }

@@ -6,8 +6,10 @@
 #include <QList>
 
 // The simulated evaluation board: a chip model behind the adapter control,
-// keeping a journal of every operation that crossed it. Tests assert on the
-// journal; the program runs on it when no hardware is attached.
+// keeping a journal of the operations that crossed it. Tests assert on the
+// journal; the program runs on it when no hardware is attached, for hours, so
+// the journal keeps only the latest operations: at least the limit, never more
+// than twice as many.
 class SimulatedBoard : public AdapterControl
 {
 public:
@@ -15,8 +17,11 @@ public:
                             QString adapterName = QStringLiteral("SIM mz5101 evaluation board"));
 
     ChipModel &chip() { return m_chip; }
+    static constexpr qsizetype DefaultJournalLimit = 10000;
+
     const QList<BusRecord> &journal() const { return m_journal; }
     void clearJournal() { m_journal.clear(); }
+    void setJournalLimit(qsizetype limit) { m_journalLimit = qMax<qsizetype>(1, limit); }
 
     void AdapterListFree(qint32 flags, qint32 &count, QString &names) override;
     qint16 AdapterOpen(QString &name) override;
@@ -29,7 +34,10 @@ public:
     qint16 AdapterI2CWriteBlock(qint16 &reg, QByteArray &data, qint16 &count, qint16 &address) override;
 
 private:
+    void record(const BusRecord &record);
+
     ChipModel m_chip;
     QList<BusRecord> m_journal;
+    qsizetype m_journalLimit = DefaultJournalLimit;
     BusRecorder m_recorder;
 };

@@ -3,6 +3,48 @@
 #include <QCommandLineParser>
 
 namespace {
+// Qt's own options, which QApplication and its platform plugins take from the
+// same command line (as "-name value", "--name value" or "-name=value").
+const QStringList QtOptionsWithValue{
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("title"),
+    QStringLiteral("qwindowicon"),     QStringLiteral("session"),
+    QStringLiteral("display"),         QStringLiteral("name"),
+    QStringLiteral("style"),           QStringLiteral("stylesheet"),
+    QStringLiteral("visual"),          QStringLiteral("ncols"),
+    QStringLiteral("fontengine"),      QStringLiteral("dialogs"),
+};
+const QStringList QtFlags{
+    QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),      QStringLiteral("dograb"),
+    QStringLiteral("sync"),    QStringLiteral("cmap"),        QStringLiteral("testability"),
+};
+
+// The arguments without Qt's options, which are left for QApplication.
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    QStringList ours;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QString name = argument;
+        if (i == 0 || !name.startsWith(QLatin1Char('-'))) {
+            ours << argument;
+            continue;
+        }
+        name.remove(0, name.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        const QString bare = name.left(equals);
+        if (QtOptionsWithValue.contains(bare)) {
+            if (equals < 0)
+                ++i; // its value
+        } else if (!QtFlags.contains(name) && !name.startsWith(QLatin1String("qmljsdebugger="))) {
+            ours << argument;
+        }
+    }
+    return ours;
+}
+
 void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("mz510x Evaluation Software: reads and writes the registers of "
@@ -24,7 +66,7 @@ std::optional<CommandLine> CommandLine::parse(const QStringList &arguments, QStr
 {
     QCommandLineParser parser;
     addOptions(parser);
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(withoutQtOptions(arguments))) {
         error = parser.errorText();
         return std::nullopt;
     }

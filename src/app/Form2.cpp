@@ -5,6 +5,7 @@
 #include "app/LinkStatus.h"
 #include "app/SnapshotCommands.h"
 #include "app/frmAbout.h"
+#include "app/frmMessages.h"
 #include "automation/InputFileService.h"
 #include "automation/PeriodField.h"
 #include "automation/RefreshService.h"
@@ -23,6 +24,7 @@
 #include "plot/frmPlot.h"
 #include "testmode/TestModeScreen.h"
 #include "testmode/TestModeSwitch.h"
+#include "testmode/TestRegisterPanel.h"
 #include "testmode/frmRegisters.h"
 
 #include <QActionGroup>
@@ -30,10 +32,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QSvgRenderer>
 #include <limits>
 
 namespace {
@@ -49,10 +54,17 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/mz510x-evsw.svg")));
+    m_history = new frmMessages(m_services.clock, this);
+    m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
     buildScreens();
     connectMenus();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    m_conditionField = new QLabel(statusBar());
+    m_conditionField->setObjectName(QStringLiteral("lblCondition"));
+    m_conditionField->setStyleSheet(QStringLiteral("color: #C00000;"));
+    m_conditionField->hide();
+    statusBar()->addPermanentWidget(m_conditionField);
 }
 
 Form2::~Form2()
@@ -95,6 +107,8 @@ void Form2::buildMenus()
     mnuPlot = mnuView->addAction(QStringLiteral("&Plot"));
     mnuPlot->setObjectName(QStringLiteral("mnuPlot"));
     mnuPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuMessages = mnuView->addAction(QStringLiteral("&Messages"));
+    mnuMessages->setObjectName(QStringLiteral("mnuMessages"));
     mnuBusHealth = mnuView->addAction(QStringLiteral("&Bus Health"));
     mnuBusHealth->setObjectName(QStringLiteral("mnuBusHealth"));
 
@@ -148,7 +162,9 @@ void Form2::buildScreens()
     picTestMode = new QWidget(central);
     picTestMode->setObjectName(QStringLiteral("picTestMode"));
     picTestMode->hide();
-    m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.link, m_services.messages);
+    m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.link, *m_messages);
+    for (TestRegisterPanel *panel : picTestMode->findChildren<TestRegisterPanel *>())
+        connect(panel, &TestRegisterPanel::statusMessage, this, &Form2::showStatus);
     buildApplicationScreen();
 }
 
@@ -158,15 +174,15 @@ void Form2::buildApplicationScreen()
     QFont font = picApplication->font();
     font.setPointSize(8);
     picApplication->setFont(font);
-    m_chargeOption = new ChargeOptionPanel(m_services.link, m_panelState, m_services.messages, picApplication);
+    m_chargeOption = new ChargeOptionPanel(m_services.link, m_panelState, *m_messages, picApplication);
     connect(m_chargeOption, &ChargeOptionPanel::partDressingNeeded, this, &Form2::ChangePartNumber);
     connect(m_chargeOption, &RegisterFrame::statusMessage, this, &Form2::showStatus);
     for (int i = 0; i < ValueRegisters::Count; ++i) {
         m_valuePanels[i] = new ValueRegisterPanel(ValueRegisters::table()[i], m_services.link, m_panelState,
-                                                  m_services.messages, picApplication);
+                                                  *m_messages, picApplication);
         connect(m_valuePanels[i], &RegisterFrame::statusMessage, this, &Form2::showStatus);
     }
-    m_identification = new IdentificationPanel(m_services.link, m_services.messages, picApplication);
+    m_identification = new IdentificationPanel(m_services.link, *m_messages, picApplication);
     connect(new PartSelector(picApplication), &PartSelector::partChosen, this, &Form2::choosePart);
     buildTimedServices();
 }
@@ -184,6 +200,14 @@ void Form2::buildTimedServices()
     connect(m_refresh, &RefreshService::statusMessage, this, &Form2::showStatus);
     connect(m_log, &RegisterLog::statusMessage, this, &Form2::showStatus);
     connect(m_inputFile, &InputFileService::statusMessage, this, &Form2::showStatus);
+    const std::pair<TimedService *, QString> conditions[] = {
+        {m_refresh, QStringLiteral("refresh")},
+        {m_log, QStringLiteral("log")},
+        {m_inputFile, QStringLiteral("input file")},
+    };
+    for (const auto &[service, source] : conditions)
+        connect(service, &TimedService::conditionChanged, this,
+                [this, source = source](const QString &text) { setCondition(source, text); });
     connectSamples();
 }
 
@@ -199,7 +223,6 @@ void Form2::connectSamples()
                 [this](quint8 address) { recordRead(address, std::nullopt); });
         connect(frame, &RegisterFrame::registerWritten, this, &Form2::recordWrite);
     }
-    connect(m_inputFile, &InputFileService::registerWritten, this, &Form2::recordWrite);
     connect(m_log, &RegisterLog::sampleTaken, &m_store, &SampleStore::addReading);
 }
 
@@ -247,15 +270,17 @@ void Form2::choosePart(int index)
 
 void Form2::connectMenus()
 {
-    m_testModeSwitch = new TestModeSwitch(m_services.link, m_services.messages, *this);
+    m_testModeSwitch = new TestModeSwitch(m_services.link, *m_messages, *this, m_services.testModeUnreachable);
     connect(m_testModeSwitch, &TestModeSwitch::titleChanged, this, &QWidget::setWindowTitle);
     connect(m_testModeSwitch, &TestModeSwitch::applicationScreenChosen, this, [this] {
         picTestMode->hide();
         picApplication->show();
+        showBackground(false);
     });
     connect(m_testModeSwitch, &TestModeSwitch::testModeScreenChosen, this, [this] {
         picApplication->hide();
         picTestMode->show();
+        showBackground(true);
     });
     const std::pair<QAction *, TestModeSwitch::Command> commands[] = {
         {mnuTestMode, TestModeSwitch::Command::EepromScreen},
@@ -264,7 +289,7 @@ void Form2::connectMenus()
     };
     for (const auto &[action, command] : commands)
         connect(action, &QAction::triggered, this, [this, command = command] { m_testModeSwitch->run(command); });
-    m_snapshots = new SnapshotCommands(m_services.link, m_services.messages, m_services.files, m_services.clock, *this);
+    m_snapshots = new SnapshotCommands(m_services.link, *m_messages, m_services.files, m_services.clock, *this);
     connect(m_snapshots, &SnapshotCommands::statusMessage, this, &Form2::showStatus);
     connect(mnuSaveRegisters, &QAction::triggered, this, [this] { m_snapshots->save(m_selectedPart); });
     connect(mnuRestoreRegisters, &QAction::triggered, this, [this] { m_snapshots->restore(m_selectedPart); });
@@ -276,6 +301,14 @@ void Form2::connectMenus()
     connect(mnuLogClassic, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Classic); });
     connect(mnuLogCsv, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Csv); });
     connect(mnuVerifyWrites, &QAction::triggered, this, &Form2::chooseVerifyWrites);
+    connect(mnuMessages, &QAction::triggered, this, &Form2::showMessages);
+    AdapterHealth &health = m_services.link.health();
+    connect(&health, &AdapterHealth::lost, this,
+            [this](const QString &text) { setCondition(QStringLiteral("adapter"), text); });
+    connect(&health, &AdapterHealth::recovered, this, [this](const QString &text) {
+        setCondition(QStringLiteral("adapter"), QString());
+        showStatus(text);
+    });
     connectLinkStatus();
 }
 
@@ -284,9 +317,10 @@ void Form2::connectLinkStatus()
     QMap<quint8, BitRow *> rows{{Chip::ChargeOption, &m_chargeOption->row()}};
     for (ValueRegisterPanel *panel : m_valuePanels)
         rows.insert(panel->definition().chip().address, &panel->row());
-    m_linkStatus = new LinkStatus(m_services.link, m_services.monitor, m_services.messages, *m_adapterLabel,
+    m_linkStatus = new LinkStatus(m_services.link, m_services.monitor, *m_messages, *m_adapterLabel,
                                   m_services.workFolder, rows, this);
     connect(m_linkStatus, &LinkStatus::statusMessage, this, &Form2::showStatus);
+    connect(m_linkStatus, &LinkStatus::condition, this, &Form2::setCondition);
     connect(mnuBusHealth, &QAction::triggered, m_linkStatus, &LinkStatus::showBusHealth);
 }
 
@@ -313,11 +347,20 @@ void Form2::showPlot()
     m_plot->activateWindow();
 }
 
+void Form2::showMessages()
+{
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
+}
+
 // One dialog at a time: choosing it again brings the open one forward as it is.
 void Form2::showRegistersDialog()
 {
-    if (!m_registers)
-        m_registers = new frmRegisters(m_services.link, m_services.messages, this);
+    if (!m_registers) {
+        m_registers = new frmRegisters(m_services.link, *m_messages, this);
+        connect(m_registers, &frmRegisters::statusMessage, this, &Form2::showStatus);
+    }
     m_registers->show();
     m_registers->raise();
     m_registers->activateWindow();
@@ -354,6 +397,32 @@ QString Form2::settingsFilePath() const
 void Form2::showStatus(const QString &text)
 {
     statusBar()->showMessage(text);
+    m_history->append(text);
+}
+
+void Form2::setCondition(const QString &source, const QString &text)
+{
+    if (text.isEmpty()) {
+        if (m_conditions.remove(source) == 0)
+            return;
+    } else {
+        if (m_conditions.value(source) == text)
+            return;
+        m_conditions.insert(source, text);
+        m_history->append(text);
+    }
+    const QStringList conditions = m_conditions.values();
+    m_conditionField->setText(conditions.join(QStringLiteral(" | ")));
+    m_conditionField->setVisible(!conditions.isEmpty());
+}
+
+bool Form2::event(QEvent *event)
+{
+    // Moving over the menus sends empty status tips, which would wipe the
+    // message that the user has not read yet; none of our actions has a tip.
+    if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent *>(event)->tip().isEmpty())
+        return true;
+    return QMainWindow::event(event);
 }
 
 qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
@@ -362,8 +431,8 @@ qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
     const QString text = GetIniSetting(SettingsSection, key, defaultText, settingsFilePath());
     if (const auto value = Miscellaneous::SecondsToMilliseconds(text, Limit))
         return qint16(*value);
-    showStatus(QStringLiteral("\"%1\" = \"%2\" in %3 is not a period of 0 to 32.767 seconds; using %4 s.")
-                   .arg(key, text, settingsFilePath(), defaultText));
+    showStatus(QStringLiteral("\"%1\" = %2 in %3 is not a period of 0 to 32.767 seconds; using %4 s.")
+                   .arg(key, Miscellaneous::Quoted(text), settingsFilePath(), defaultText));
     return qint16(*Miscellaneous::SecondsToMilliseconds(defaultText, Limit));
 }
 
@@ -410,9 +479,8 @@ void Form2::load()
     const bool opened = m_services.link.usb().OpenFirstFreeDevice();
     m_linkStatus->opened();
     if (!opened) {
-        m_services.messages.message(nullptr,
-                                    QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
-                                    ApplicationTitle);
+        m_messages->message(nullptr, QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
+                            ApplicationTitle, MessageService::Icon::None);
     }
     Miscellaneous::WaitSeconds(1.0, m_services.clock);
     m_services.link.bus().TargetAddress = Chip::SmbusAddress;
@@ -444,13 +512,29 @@ void Form2::load()
     Miscellaneous::CenterForm(*this);
 }
 
+// The picture is drawn once, straight into a pixmap of the screens' size and
+// format: an image would be converted to one at the first paint.
 void Form2::paintBackground()
 {
-    QImageReader reader(QStringLiteral(":/pictures/background.svg"));
-    reader.setScaledSize(centralWidget()->size());
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        return;
+    showBackground(!picTestMode->isHidden());
+}
+
+// The picture of the board sits at the right, where the test-mode screen has
+// its Trim 2 panel: that screen gets the same sky without it. Each picture is
+// drawn once, at the window's size, when its screen is first shown.
+void Form2::showBackground(bool testModeScreen)
+{
+    QPixmap &picture = m_backgrounds[testModeScreen ? 1 : 0];
+    if (picture.isNull()) {
+        QSvgRenderer renderer(testModeScreen ? QStringLiteral(":/pictures/background-plain.svg")
+                                             : QStringLiteral(":/pictures/background.svg"));
+        if (!renderer.isValid())
+            return;
+        picture = QPixmap(centralWidget()->size());
+        picture.fill(centralWidget()->palette().color(QPalette::Window));
+        QPainter painter(&picture);
+        renderer.render(&painter);
+    }
     QPalette palette = centralWidget()->palette();
     palette.setBrush(QPalette::Window, QBrush(picture));
     centralWidget()->setPalette(palette);

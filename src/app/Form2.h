@@ -5,7 +5,9 @@
 #include "panels/ValueRegisterTable.h"
 #include "samples/SampleStore.h"
 
+#include <QImage>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <array>
@@ -33,6 +35,8 @@ class TestModeScreen;
 class TestModeSwitch;
 class frmAbout;
 class frmPlot;
+class frmMessages;
+class RecordedMessageService;
 class frmRegisters;
 
 // What the main window needs from outside; main() builds the real ones, tests
@@ -46,6 +50,8 @@ struct Form2Services
     QString settingsFolder;
     QString workFolder;
     bool engineering = false;
+    // Why the adapter cannot reach the test-mode device; empty when it can.
+    QString testModeUnreachable;
     // Tells when the adapter goes and comes back; none: an unplug is only
     // noticed by the failing transactions, and nothing reopens the adapter.
     AdapterMonitor *monitor = nullptr;
@@ -80,8 +86,16 @@ public:
     // and grey bits, the register 0x3F frame caption, the expected device ID.
     void ChangePartNumber();
 
+    // A passing message: the status bar until the next one, and the history.
+    void showStatus(const QString &text);
+    // A lasting condition of one source ("adapter", "log", ...): it stays in a
+    // field of its own at the right of the status bar until the source clears
+    // it with an empty text. Each new text goes to the history as well.
+    void setCondition(const QString &source, const QString &text);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void buildMenus();
@@ -89,11 +103,11 @@ private:
     void buildApplicationScreen();
     void choosePart(int index);
     void paintBackground();
+    void showBackground(bool testModeScreen);
     void buildTimedServices();
     QString settingsFilePath() const;
     qint16 readPeriodSetting(const QString &key, const QString &defaultText);
     void stopTimedServices();
-    void showStatus(const QString &text);
     void shutdown();
     void connectMenus();
     void showRegistersDialog();
@@ -110,8 +124,14 @@ private:
     void readLogFormatSetting();
     void showLogFormat(LogFormat::Kind kind);
     void chooseLogFormat(LogFormat::Kind kind);
+    void showMessages();
 
     Form2Services m_services;
+    frmMessages *m_history = nullptr;
+    // Every message box of the window and its panels, also kept in the history.
+    std::unique_ptr<RecordedMessageService> m_messages;
+    QMap<QString, QString> m_conditions;
+    QLabel *m_conditionField = nullptr;
     PanelState m_panelState;
     qint16 m_selectedPart = 0; // index in the part table
     QString m_iniFileName;
@@ -129,6 +149,7 @@ private:
     QAction *mnuSaveRegisters = nullptr;
     QAction *mnuRestoreRegisters = nullptr;
     QAction *mnuCompareRegisters = nullptr;
+    QAction *mnuMessages = nullptr;
     QAction *mnuExit = nullptr;
     QAction *mnuLogClassic = nullptr;
     QAction *mnuLogCsv = nullptr;
@@ -142,6 +163,7 @@ private:
     QAction *mnuAbout = nullptr;
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
+    std::array<QPixmap, 2> m_backgrounds; // the application screen's, the test-mode screen's
     QLabel *m_adapterLabel = nullptr;
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};

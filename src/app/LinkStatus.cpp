@@ -26,11 +26,13 @@ LinkStatus::LinkStatus(ChipLink &link, AdapterMonitor *monitor, MessageService &
             row->markMismatch(0);
     });
     connect(&m_link, &ChipLink::retryRateClimbing, this, [this](int retries, int transactions) {
-        emit statusMessage(QStringLiteral("The bus needed %1 retries in the last %2 transactions: check the "
-                                          "pull-ups, the cable length and the wiring (View > Bus Health).")
-                               .arg(retries)
-                               .arg(transactions));
+        emit condition(QStringLiteral("bus"),
+                       QStringLiteral("The bus needed %1 retries in the last %2 transactions: check the pull-ups, "
+                                      "the cable length and the wiring (View > Bus Health).")
+                           .arg(retries)
+                           .arg(transactions));
     });
+    connect(&m_link, &ChipLink::retryRateSettled, this, [this] { emit condition(QStringLiteral("bus"), QString()); });
     if (!monitor)
         return;
     m_reconnect = new AdapterReconnect(m_link, *monitor, this);
@@ -67,14 +69,16 @@ void LinkStatus::showBand()
 void LinkStatus::showUnplugged()
 {
     showBand();
-    emit statusMessage(m_reconnect
-                           ? QStringLiteral("Adapter unplugged: waiting for it (%1).").arg(m_reconnect->adapterText())
-                           : QStringLiteral("Adapter unplugged: restart the program once it is plugged in again."));
+    // Without a monitor the adapter's own loss stays the condition: nothing reopens it.
+    if (m_reconnect)
+        emit condition(QStringLiteral("adapter"),
+                       QStringLiteral("Adapter unplugged: waiting for it (%1).").arg(m_reconnect->adapterText()));
 }
 
 void LinkStatus::showBack(const QString &adapter)
 {
     showBand();
+    emit condition(QStringLiteral("adapter"), QString());
     emit statusMessage(
         QStringLiteral("Adapter back: %1; the log, the refresh and the input file carry on.").arg(adapter));
 }
@@ -94,7 +98,7 @@ void LinkStatus::showMismatch(quint8 reg, quint16 written, quint16 readBack, qui
 
 void LinkStatus::showBusHealth()
 {
-    const BusHealth &health = m_link.health();
+    const BusHealth &health = m_link.busHealth();
     m_messages.message(nullptr,
                        QStringLiteral("Since start:\n%1 transactions\n%2 retries\n%3 failures\n%4 reconnects")
                            .arg(health.transactions)

@@ -11,8 +11,8 @@ class ChipLink;
 class MessageService;
 class QLabel;
 
-// What the window shows of its link to the chip: the band's adapter text, the
-// news of an unplug and of the adapter coming back (reopening is
+// What the window shows of its link to the chip: the band's adapter text, an
+// unplugged adapter as a lasting condition, the adapter coming back (reopening is
 // AdapterReconnect's, when there is a monitor), the toggles that a verified
 // write found different, a climbing retry rate, and the bus health on request.
 class LinkStatus : public QObject
@@ -32,6 +32,9 @@ public:
 
 signals:
     void statusMessage(const QString &text);
+    // A lasting condition of a source ("adapter", "bus") for the permanent
+    // field; an empty text ends it.
+    void condition(const QString &source, const QString &text);
 
 private:
     void showBand();

@@ -5,6 +5,7 @@
 #include "adapter/ChipLink.h"
 #include "app/CommandLine.h"
 #include "app/Form2.h"
+#include "app/TerminationSignals.h"
 #include "app/WorkFolder.h"
 #include "common/Clock.h"
 #include "common/FileDialogService.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
-#include <QStatusBar>
 #include <QTextStream>
 #include <memory>
 
@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
         err << "mz510x-evsw: " << text << "\n";
         err.flush();
         if (window)
-            window->statusBar()->showMessage(text);
+            window->showStatus(text);
     };
     const QString settingsFile = QDir(WorkFolder::settingsFolder()).filePath(QStringLiteral("mz510xEV.ini"));
     std::unique_ptr<AdapterControl> adapter =
@@ -70,6 +70,16 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
+    // Ctrl+C and SIGTERM still end the program at once, but not before the
+    // trace has written the lines it holds.
+    std::unique_ptr<TerminationSignals> stopSignals;
+    if (trace) {
+        stopSignals = std::make_unique<TerminationSignals>();
+        QObject::connect(stopSignals.get(), &TerminationSignals::received, [&trace](int signal) {
+            trace->flush();
+            TerminationSignals::raiseDefault(signal);
+        });
+    }
     out.flush();
 
     ChipLink link(trace ? trace->adapter() : *adapter);
@@ -77,16 +87,19 @@ int main(int argc, char *argv[])
     const QString workFolder =
         WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
+    QObject::connect(&link.health(), &AdapterHealth::lost, &app, [&err](const QString &text) {
+        err << "mz510x-evsw: " << text << "\n";
+        err.flush();
+    });
     const std::unique_ptr<AdapterMonitor> monitor = AdapterFactory::createMonitor(options->adapter, *adapter);
-
-    Form2 form(
-        {link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering, monitor.get()});
+    Form2 form({link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering,
+                AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get()});
     window = &form;
     form.load();
     form.show();
     const int exitCode = QApplication::exec();
     form.close();
     if (trace)
-        trace->writeHealth(link.health());
+        trace->writeHealth(link.busHealth());
     return exitCode;
 }

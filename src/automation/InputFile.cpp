@@ -1,5 +1,7 @@
 #include "automation/InputFile.h"
 
+#include "common/Miscellaneous.h"
+
 #include <QList>
 #include <optional>
 
@@ -77,13 +79,15 @@ InputFile::ReadResult InputFile::read(const QByteArray &content, Values &values)
         if (i == 0) {
             if (leadingHexDigits(item) > 4)
                 why = QStringLiteral("has more than four hexadecimal digits");
+            else if (!item.isEmpty() && leadingHexDigits(item) == 0)
+                why = QStringLiteral("does not start with a hexadecimal digit");
             else
                 values.ChargeOptionText = item;
         } else if (const auto number = registerNumber(item, why)) {
             *numbers[i - 1] = *number;
         }
         if (!why.isEmpty()) {
-            result.problem = QStringLiteral("item %1 \"%2\" %3").arg(i + 1).arg(item, why);
+            result.problem = QStringLiteral("item %1 %2 %3").arg(i + 1).arg(Miscellaneous::Quoted(item), why);
             return result;
         }
         result.itemsRead = i + 1;

@@ -26,8 +26,14 @@ InputFileService::InputFileService(ChargerPanels panels, ChipLink &link, const P
 
 void InputFileService::onToggled(bool on)
 {
-    if (on)
+    m_paused = false;
+    m_fileProblem.clear();
+    emit conditionChanged(QString());
+    if (on) {
         emit switchedOn();
+        // Every start reads the file 20 ms later, whatever period the last run ended with.
+        m_timer->setInterval(FirstTickMs);
+    }
     m_timer->setEnabled(on);
 }
 
@@ -38,10 +44,32 @@ QString InputFileService::takePeriod()
         // The first tick's 20 ms is no period to keep: it would flood the chip.
         if (m_timer->interval() == FirstTickMs)
             m_timer->setInterval(FallbackIntervalMs);
-        return m_periodField.refusal(MaxIntervalMs, m_timer->interval());
+        return m_periodField.refusal(MaxIntervalMs, m_paused ? 0 : m_timer->interval());
     }
-    m_timer->setInterval(*milliseconds);
+    if (*milliseconds > 0)
+        m_timer->setInterval(*milliseconds);
     return QString();
+}
+
+bool InputFileService::pauseAtZero()
+{
+    // A field that holds no period leaves the service as it was, paused or not.
+    const auto milliseconds = m_periodField.milliseconds(MaxIntervalMs);
+    if (!milliseconds || (*milliseconds == 0) == m_paused)
+        return m_paused;
+    m_paused = *milliseconds == 0;
+    if (m_paused) {
+        // The timer keeps running to see the field change; nothing is read or written.
+        m_timer->setInterval(FallbackIntervalMs);
+        emit statusMessage(QStringLiteral("Input by File paused: the Refresh Time period is 0 s. Type a period of 1 "
+                                          "to %1 seconds to go on.")
+                               .arg(MaxIntervalMs / 1000));
+        emit conditionChanged(QStringLiteral("Input by File paused (period 0 s)"));
+    } else {
+        emit statusMessage(QStringLiteral("Input by File goes on."));
+        emit conditionChanged(fileCondition());
+    }
+    return m_paused;
 }
 
 QString InputFileService::readFile()
@@ -53,44 +81,49 @@ QString InputFileService::readFile()
     return read.complete() ? QString() : QStringLiteral("%1 %2").arg(m_filePath, read.problem);
 }
 
+void InputFileService::reportFile(const QString &problem)
+{
+    if (problem == m_fileProblem)
+        return;
+    m_fileProblem = problem;
+    emit conditionChanged(fileCondition());
+}
+
+QString InputFileService::fileCondition() const
+{
+    return m_fileProblem.isEmpty() ? QString() : QStringLiteral("Input by File: ") + m_fileProblem;
+}
+
 void InputFileService::tick()
 {
     const QString periodProblem = takePeriod();
+    if (pauseAtZero())
+        return;
     const QString fileProblem = readFile();
     QStringList problems{periodProblem, fileProblem};
     problems.removeAll(QString());
     if (!problems.isEmpty())
         emit statusMessage(QStringLiteral("Input by File: ") + problems.join(QStringLiteral("; ")));
-    if (!fileProblem.isEmpty()) {
-        writeHeldValues();
-        return;
-    }
+    reportFile(fileProblem);
 
-    m_panels.chargeOption.showAndWrite(InputFile::chargeOptionWord(m_values.ChargeOptionText));
-    showAndWrite(ValueRegisters::ChargeCurrent, m_values.ChargeCurrentValue);
-    showAndWrite(ValueRegisters::ChargeVoltage, m_values.ChargeVoltageValue);
-    showAndWrite(ValueRegisters::InputCurrent, m_values.InputCurrentValue);
+    // The values held are the file's where it could be read and the last
+    // ones before where it could not: shown and written alike.
+    tellFailedWrites(QStringLiteral("Input by File"),
+                     {{&m_panels.chargeOption,
+                       m_panels.chargeOption.showAndWrite(InputFile::chargeOptionWord(m_values.ChargeOptionText))},
+                      {m_panels.values[ValueRegisters::ChargeCurrent],
+                       showAndWrite(ValueRegisters::ChargeCurrent, m_values.ChargeCurrentValue)},
+                      {m_panels.values[ValueRegisters::ChargeVoltage],
+                       showAndWrite(ValueRegisters::ChargeVoltage, m_values.ChargeVoltageValue)},
+                      {m_panels.values[ValueRegisters::InputCurrent],
+                       showAndWrite(ValueRegisters::InputCurrent, m_values.InputCurrentValue)}});
 }
 
-void InputFileService::showAndWrite(ValueRegisters::Index index, qint32 value)
+qint32 InputFileService::showAndWrite(ValueRegisters::Index index, qint32 value)
 {
     ValueRegisterPanel &panel = *m_panels.values[index];
     RangeLimits limits = panel.definition().limits();
     if (index == ValueRegisters::ChargeVoltage)
         limits.maximumText = QStringLiteral("Set to 19.2 V Maxmum"); // this service's own wording
-    panel.showAndWrite(value, limits);
-}
-
-void InputFileService::writeHeldValues()
-{
-    const std::pair<quint8, quint16> writes[] = {
-        {Chip::ChargeOption, InputFile::chargeOptionWord(m_values.ChargeOptionText)},
-        {Chip::ChargeCurrent, quint16(m_values.ChargeCurrentValue)},
-        {Chip::ChargeVoltage, quint16(m_values.ChargeVoltageValue)},
-        {Chip::InputCurrent, quint16(m_values.InputCurrentValue)},
-    };
-    for (const auto &[address, word] : writes) {
-        if (m_link.writeChargerWord(address, word) == 0)
-            emit registerWritten(address, word);
-    }
+    return panel.showAndWrite(value, limits);
 }

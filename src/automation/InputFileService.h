@@ -7,8 +7,10 @@ class PeriodField;
 
 // "Input by File": while ticked, reads four charger settings from the input
 // file at every period, shows them in the panels and writes them to the chip.
-// When the file cannot be read, the last values held are written again. The
-// period comes from the Refresh Time field at every tick.
+// When the file cannot be read, the last values held are shown and written
+// again, so that the panels always show what the chip got. The period comes
+// from the Refresh Time field at every tick; a period of 0 pauses the service,
+// which then only looks at the field until it holds a period again.
 class InputFileService : public TimedService
 {
     Q_OBJECT
@@ -16,13 +18,15 @@ class InputFileService : public TimedService
 public:
     static constexpr int FirstTickMs = 20;
     static constexpr int MaxIntervalMs = 65535;
-    // The period when the field holds none at the first tick.
+    // The period when the field holds none at the first tick, and how often a
+    // paused service looks at the field.
     static constexpr int FallbackIntervalMs = 1000;
 
     InputFileService(ChargerPanels panels, ChipLink &link, const PeriodField &periodField, QString workFolder,
                      QWidget *screen);
 
     QString filePath() const { return m_filePath; }
+    bool isPaused() const { return m_paused; }
 
 signals:
     // The box was ticked: the refresh must stop.
@@ -34,10 +38,15 @@ private:
     // Each gives what went wrong, or an empty text.
     QString takePeriod();
     QString readFile();
-    void showAndWrite(ValueRegisters::Index index, qint32 value);
-    void writeHeldValues();
+    // Pauses while the period is 0 and resumes after; gives whether paused.
+    bool pauseAtZero();
+    qint32 showAndWrite(ValueRegisters::Index index, qint32 value);
+    void reportFile(const QString &problem);
+    QString fileCondition() const;
 
     const PeriodField &m_periodField;
     QString m_filePath;
     InputFile::Values m_values;
+    bool m_paused = false;
+    QString m_fileProblem; // the last one told, empty while the file reads well
 };

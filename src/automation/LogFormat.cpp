@@ -10,7 +10,9 @@ namespace {
 // place, the digits, and a trailing space.
 QString spacedNumber(qint64 value)
 {
-    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(qAbs(value)) + QLatin1Char(' ');
+    // QString::number writes the sign itself, also for the lowest value, which
+    // has no positive counterpart.
+    return (value < 0 ? QString() : QStringLiteral(" ")) + QString::number(value) + QLatin1Char(' ');
 }
 
 class PrintLine
@@ -77,9 +79,19 @@ QByteArray LogFormat::sampleLine(const Sample &sample)
 
 QString LogFormat::timeStamp(const QTime &time, const QLocale &locale)
 {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b"))); // no time zone
-    return locale.toString(time, format.trimmed()).replace(QLatin1Char(','), QLatin1Char(' '));
+    // Working the format out costs more than the stamp itself, and a log
+    // writes a stamp every period: once per locale.
+    thread_local QLocale formatLocale;
+    thread_local QString format;
+    if (format.isNull() || locale != formatLocale) {
+        format = locale.timeFormat(QLocale::LongFormat);
+        // No time zone, nor the brackets or the comma that some locales put
+        // round it ("H:mm:ss (t)", "h:mm:ss a, t").
+        format.remove(QRegularExpression(QStringLiteral("[\\s,]*[(\\[]?\\bt+\\b[)\\]]?")));
+        format = format.trimmed();
+        formatLocale = locale;
+    }
+    return locale.toString(time, format).replace(QLatin1Char(','), QLatin1Char(' '));
 }
 
 QString LogFormat::field(const Chip::Register &reg, std::optional<quint16> word)

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 PeriodField::PeriodField(const QString &name, const QString &startText, int topTwips, QWidget *screen,
                          std::function<void()> onEnter)
@@ -24,13 +25,18 @@ PeriodField::PeriodField(const QString &name, const QString &startText, int topT
 
 std::optional<int> PeriodField::milliseconds(int maxMilliseconds) const
 {
-    return Miscellaneous::SecondsToMilliseconds(m_field->text(), maxMilliseconds);
+    // Whole seconds only: "0.0004" would round to a period of 0 and "1e1"
+    // means 10 only to a floating-point parser.
+    const QString text = m_field->text().trimmed();
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return Miscellaneous::SecondsToMilliseconds(text, maxMilliseconds);
 }
 
 QString PeriodField::refusal(int maxMilliseconds, int keptMilliseconds) const
 {
-    return QStringLiteral("\"%1\" is not a period of 0 to %2 seconds: the period stays %3 s.")
-        .arg(m_field->text())
+    return QStringLiteral("%1 is not a period of 0 to %2 whole seconds: the period stays %3 s.")
+        .arg(Miscellaneous::Quoted(m_field->text()))
         .arg(maxMilliseconds / 1000)
         .arg(keptMilliseconds / 1000.0);
 }

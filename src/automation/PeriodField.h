@@ -25,7 +25,7 @@ public:
 
     QLineEdit &field() const { return *m_field; }
     // The field's seconds as milliseconds, or nothing when the field is empty,
-    // not a number or above the limit.
+    // not a whole number of seconds or above the limit.
     std::optional<int> milliseconds(int maxMilliseconds) const;
     // What the status bar says when the field holds no usable period.
     QString refusal(int maxMilliseconds, int keptMilliseconds) const;

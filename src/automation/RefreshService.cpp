@@ -34,7 +34,8 @@ void RefreshService::onToggled(bool on)
 
 void RefreshService::tick()
 {
-    m_panels.chargeOption.writeRow();
+    QList<Write> writes{{&m_panels.chargeOption, m_panels.chargeOption.writeRow()}};
     for (ValueRegisterPanel *panel : m_panels.values)
-        panel->writeRow();
+        writes.append({panel, panel->writeRow()});
+    tellFailedWrites(QStringLiteral("Refresh"), writes);
 }

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QSignalBlocker>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -42,18 +44,37 @@ void RegisterLog::onToggled(bool on)
     const bool wasLogging = m_timer->isEnabled();
     m_timer->setEnabled(false);
     m_check->setText(StartCaption);
-    if (wasLogging)
+    if (!wasLogging)
+        return;
+    emit conditionChanged(QString());
+    if (m_lostLines > 0)
+        emit statusMessage(QStringLiteral("Log stopped after %1 samples, %2 of them lost: %3")
+                               .arg(m_sampleCount)
+                               .arg(m_lostLines)
+                               .arg(m_filePath));
+    else
         emit statusMessage(QStringLiteral("Log stopped after %1 samples: %2").arg(m_sampleCount).arg(m_filePath));
 }
 
 bool RegisterLog::append(const QByteArray &line, QString &error) const
 {
+    // Unbuffered, so that a full disk shows at the write itself and not at a
+    // close that nobody checks.
     QFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         error = file.errorString();
         return false;
     }
-    return true;
+    const qint64 whole = file.size();
+    if (file.write(line) == line.size() && file.flush())
+        return true;
+    // A short write is no error to QFile; the system call after it said why.
+    error = file.error() == QFileDevice::NoError ? qt_error_string(errno) : file.errorString();
+    // Whatever part of the line got through is cut off again, so that the
+    // next line does not join it.
+    if (file.size() != whole && !file.resize(whole))
+        error += QStringLiteral("; a part of the line could not be cut off again: ") + file.errorString();
+    return false;
 }
 
 void RegisterLog::start()
@@ -64,7 +85,8 @@ void RegisterLog::start()
     m_filePath = QDir(m_workFolder).filePath(csv ? CsvFormat::fileName(now) : LogFormat::fileName(now));
     QString error;
     if (!append(csv ? CsvFormat::headerRow() : LogFormat::headerLine(), error)) {
-        // The box stays ticked under its start caption and no samples are taken.
+        const QSignalBlocker quiet(m_check);
+        m_check->setChecked(false);
         emit statusMessage(QStringLiteral("Cannot start the log: %1: %2").arg(m_filePath, error));
         return;
     }
@@ -74,6 +96,7 @@ void RegisterLog::start()
     m_check->setToolTip(m_filePath);
     m_sampleCount = 0;
     m_lostLines = 0;
+    m_losing = false;
     emit statusMessage(QStringLiteral("Logging to %1").arg(m_filePath));
 }
 
@@ -105,8 +128,8 @@ QByteArray RegisterLog::line(const Samples::Reading &reading, const QDateTime &n
         return CsvFormat::row(m_sampleCount, now, m_startTime.msecsTo(now), reading);
     const auto field = [&reading](Samples::Channel channel) {
         const Chip::Register *reg = Chip::registerAt(Samples::addressOf(channel));
-        return LogFormat::field(*reg, reading.has(channel) ? std::optional<quint16>(reading.words[channel])
-                                                           : std::nullopt);
+        return LogFormat::field(*reg,
+                                reading.has(channel) ? std::optional<quint16>(reading.words[channel]) : std::nullopt);
     };
     LogFormat::Sample sample;
     sample.number = m_sampleCount;
@@ -137,11 +160,23 @@ void RegisterLog::tick()
     reading.msecs = now.toMSecsSinceEpoch();
     emit sampleTaken(reading);
     QString error;
-    if (!append(line(reading, now), error)) {
-        ++m_lostLines;
-        emit statusMessage(QStringLiteral("Log sample %1 not written to %2: %3 (%4 lost so far)")
-                               .arg(m_sampleCount)
-                               .arg(m_filePath, error)
-                               .arg(m_lostLines));
+    if (append(line(reading, now), error)) {
+        if (m_losing) {
+            m_losing = false;
+            emit conditionChanged(QString());
+            emit statusMessage(QStringLiteral("Log sample %1 written to %2 again (%3 lost so far)")
+                                   .arg(m_sampleCount)
+                                   .arg(m_filePath)
+                                   .arg(m_lostLines));
+        }
+        return;
     }
+    ++m_lostLines;
+    m_losing = true;
+    const QString text = QStringLiteral("Log sample %1 not written to %2: %3 (%4 lost so far)")
+                             .arg(m_sampleCount)
+                             .arg(m_filePath, error)
+                             .arg(m_lostLines);
+    emit statusMessage(text);
+    emit conditionChanged(QStringLiteral("Log losing lines: %1 lost so far").arg(m_lostLines));
 }

@@ -15,7 +15,9 @@ class PeriodField;
 // fixed period into the panels and appends a line to a log file named after
 // the moment logging started, in the format chosen when it started. Each line
 // is written with the file opened and closed again, so the file can be read
-// while logging goes on. Every sample is also announced, for the plot.
+// while logging goes on. A line is written whole or not at all: one that did
+// not reach the file whole is cut off again and counted as lost. Every sample
+// is also announced, for the plot.
 class RegisterLog : public TimedService
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
     // The current log file, the samples written to it and the time of its first sample.
     QString LogFilePath() const { return m_filePath; }
     qint32 LogSampleCount() const { return m_sampleCount; }
+    int LostLineCount() const { return m_lostLines; }
     QDateTime LogStartTime() const { return m_startTime; }
     // The format of the next log file; a running log keeps its own.
     LogFormat::Kind format() const { return m_format; }
@@ -57,5 +60,6 @@ private:
     qint32 m_sampleCount = 0;
     QDateTime m_startTime;
     int m_lostLines = 0;
+    bool m_losing = false; // the last line was lost
     PeriodField *m_period = nullptr;
 };

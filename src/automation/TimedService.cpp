@@ -1,10 +1,14 @@
 #include "automation/TimedService.h"
 
+#include "adapter/AdapterStatus.h"
 #include "common/FontFit.h"
 #include "common/PeriodicTimer.h"
 #include "common/Twips.h"
 
+#include "panels/RegisterFrame.h"
+
 #include <QCheckBox>
+#include <QStringList>
 
 TimedService::TimedService(const CheckBox &box, const QString &timerName, ChargerPanels panels, ChipLink &link,
                            QWidget *screen)
@@ -25,4 +29,16 @@ TimedService::TimedService(const CheckBox &box, const QString &timerName, Charge
 void TimedService::untick()
 {
     m_check->setChecked(false);
+}
+
+void TimedService::tellFailedWrites(const QString &service, const QList<Write> &writes)
+{
+    QStringList failed;
+    for (const Write &write : writes) {
+        if (write.status != 0)
+            failed << QStringLiteral("%1 (%2)").arg(write.frame->title(),
+                                                    AdapterStatus::describe(qint16(write.status)));
+    }
+    if (!failed.isEmpty())
+        emit statusMessage(QStringLiteral("%1: writing failed: %2").arg(service, failed.join(QStringLiteral(", "))));
 }

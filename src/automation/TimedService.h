@@ -2,12 +2,14 @@
 
 #include "automation/ChargerPanels.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 class ChipLink;
 class PeriodicTimer;
 class QCheckBox;
+class RegisterFrame;
 class QWidget;
 
 // The timed services' controls stand in one column at the right of the
@@ -32,8 +34,9 @@ public:
 
 signals:
     void statusMessage(const QString &text);
-    // A word written straight to the chip, not through a panel (which says so itself).
-    void registerWritten(quint8 address, quint16 word);
+    // A lasting condition of the service that the user should keep seeing
+    // (lines being lost, a bad input file); an empty text: it has cleared.
+    void conditionChanged(const QString &text);
 
 protected:
     struct CheckBox
@@ -50,6 +53,14 @@ protected:
     // The box was ticked or unticked, by the user or from code.
     virtual void onToggled(bool on) = 0;
     virtual void tick() = 0;
+    // One status line for the writes of a tick that failed, naming each
+    // register and why; nothing when all went through.
+    struct Write
+    {
+        const RegisterFrame *frame;
+        qint32 status;
+    };
+    void tellFailedWrites(const QString &service, const QList<Write> &writes);
 
     ChargerPanels m_panels;
     ChipLink &m_link;

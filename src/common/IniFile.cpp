@@ -17,21 +17,22 @@ struct Line
     QByteArray ending;
 };
 
+// Lines end in LF, CR LF or a lone CR (as an old editor writes them).
 QList<Line> splitLines(const QByteArray &content)
 {
     QList<Line> lines;
     qsizetype start = 0;
     while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0) {
-            lines.append({content.mid(start), QByteArray()});
-            break;
-        }
-        qsizetype textEnd = end;
-        if (textEnd > start && content.at(textEnd - 1) == '\r')
-            --textEnd;
-        lines.append({content.mid(start, textEnd - start), content.mid(textEnd, end + 1 - textEnd)});
-        start = end + 1;
+        qsizetype end = start;
+        while (end < content.size() && content.at(end) != '\n' && content.at(end) != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < content.size() && content.at(next) == '\r')
+            ++next;
+        if (next < content.size() && content.at(next) == '\n')
+            ++next;
+        lines.append({content.mid(start, end - start), content.mid(end, next - end)});
+        start = next;
     }
     return lines;
 }
@@ -133,7 +134,9 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
         const QString written = keyValue(lines[at.keyLine].text)->first;
         lines[at.keyLine].text = (written + QLatin1Char('=') + value).toUtf8();
     } else {
-        if (!lines.isEmpty() && lines.last().ending.isEmpty())
+        // The last line gets an ending only when a line follows it now.
+        const bool appending = at.sectionHeader < 0 || at.sectionEnd == lines.size();
+        if (appending && !lines.isEmpty() && lines.last().ending.isEmpty())
             lines.last().ending = ending;
         if (at.sectionHeader >= 0) {
             lines.insert(at.sectionEnd, {entry, ending});

@@ -15,6 +15,18 @@ QString Miscellaneous::ToHex2(int value)
     return QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
+QString Miscellaneous::Quoted(const QString &text)
+{
+    QString shown = text.left(QuoteLength);
+    for (QChar &c : shown) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    if (text.size() > QuoteLength)
+        shown += QStringLiteral("...");
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
 qint16 Miscellaneous::ParseHexText(const QString &text)
 {
     if (text.size() > 2)

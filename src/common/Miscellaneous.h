@@ -18,6 +18,12 @@ QString ToHex2(int value);
 // Up to two hexadecimal digits of either case: their value, 0 for an empty
 // text, or -1 for anything else.
 qint16 ParseHexText(const QString &text);
+// Text that the user typed, pasted or put into a file, quoted for a message:
+// cut to its first QuoteLength characters with "..." after them, and with
+// control characters shown as "?", so that a pasted megabyte or binary junk
+// does not flood the status bar.
+inline constexpr int QuoteLength = 40;
+QString Quoted(const QString &text);
 // A key code unchanged when it may enter a hexadecimal or decimal field, else 0.
 int FilterHexKey(int key);
 int FilterDigitKey(int key);

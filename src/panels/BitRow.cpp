@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QStyle>
+#include <utility>
 
 // The colours are given as 0x00BBGGRR values; here they are RGB.
 const QColor BitRow::Green{0x80, 0xFF, 0x80};
@@ -103,8 +104,29 @@ void BitRow::onToggleClicked(int bit)
     emit bitClicked(bit);
 }
 
+BitRow::Batch::Batch(BitRow &row)
+    : m_row(row)
+{
+    ++m_row.m_batches;
+}
+
+BitRow::Batch::~Batch()
+{
+    if (--m_row.m_batches > 0)
+        return;
+    const quint16 heldBack = std::exchange(m_row.m_heldBack, 0);
+    for (int bit = 0; bit < Word::BitCount; ++bit) {
+        if (Word::bitOf(heldBack, bit))
+            m_row.paint(bit);
+    }
+}
+
 void BitRow::paint(int bit)
 {
+    if (m_batches > 0) {
+        m_heldBack |= quint16(1u << bit);
+        return;
+    }
     QPushButton *toggle = m_toggles[bit];
     const bool on = toggle->isChecked();
     toggle->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -115,6 +137,10 @@ void BitRow::paint(int bit)
     // The row's style sheet picks the colour by this property; one sheet for
     // the row keeps every toggle on the row's font.
     toggle->setProperty("colour", colour.name());
-    toggle->style()->unpolish(toggle);
-    toggle->style()->polish(toggle);
+    // Styling a toggle is the costly part: a toggle that has not been polished
+    // yet takes the colour when it first is.
+    if (toggle->testAttribute(Qt::WA_WState_Polished)) {
+        toggle->style()->unpolish(toggle);
+        toggle->style()->polish(toggle);
+    }
 }

@@ -29,13 +29,29 @@ public:
 
     BitRow(const QString &name, PanelState &state, QWidget *parent);
 
+    // Holds back the toggles' captions and colours while a flow changes the
+    // row in several steps (all bits active, then some grey again): when the
+    // last batch ends, only the toggles whose bit or colour differs from what
+    // they show are repainted.
+    class Batch
+    {
+    public:
+        explicit Batch(BitRow &row);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        BitRow &m_row;
+    };
+
     QPushButton *toggle(int bit) const { return m_toggles[bit]; }
 
     void setActive(int bit, bool active);
     void setActiveMask(quint16 mask);
     bool isActive(int bit) const { return Word::bitOf(m_activeMask, bit); }
     void setBitToolTip(int bit, const QString &text);
-    // The back colour a toggle shows.
+    // The back colour a toggle shows, once no batch holds it back.
     QColor colour(int bit) const { return m_colours[bit]; }
 
     // Outlines the toggles of the bits set in mask (a verified write read
@@ -57,6 +73,8 @@ private:
     void paint(int bit);
 
     PanelState &m_state;
+    int m_batches = 0;
+    quint16 m_heldBack = 0; // bits to paint when the batch ends
     std::array<QPushButton *, Word::BitCount> m_toggles{};
     std::array<QColor, Word::BitCount> m_colours{};
     quint16 m_activeMask = 0xFFFF;

@@ -2,7 +2,6 @@
 
 #include "adapter/ChipLink.h"
 #include "chip/ChargerRegisters.h"
-#include "common/BusyCursor.h"
 #include "common/Miscellaneous.h"
 #include "common/Twips.h"
 #include "panels/BitRow.h"
@@ -45,6 +44,7 @@ void ChargeOptionPanel::applyPart(const PartTable::Part &part)
 
 void ChargeOptionPanel::showWord(quint16 word)
 {
+    const BitRow::Batch batch(row()); // the window greys the part's unused bits again before anything is repainted
     row().setActiveMask(0xFFFF);
     row().SetRowFromWord(word);
     emit partDressingNeeded();
@@ -58,7 +58,6 @@ void ChargeOptionPanel::onBitClicked()
 
 void ChargeOptionPanel::ReadChargeOption()
 {
-    BusyCursor busy;
     const BitEventBlocker blocker(state());
     if (const auto word = readWord()) {
         field().setText(Word::hexOf(*word));
@@ -73,9 +72,9 @@ void ChargeOptionPanel::write()
         return;
     const auto word = Word::parseHexField(text);
     if (!word) {
-        refuse(QStringLiteral("Charge Option: \"%1\" is not a hexadecimal number of up to four digits; nothing was "
+        refuse(QStringLiteral("Charge Option: %1 is not a hexadecimal number of up to four digits; nothing was "
                               "written.")
-                   .arg(text));
+                   .arg(Miscellaneous::Quoted(text)));
         return;
     }
     {
@@ -83,13 +82,14 @@ void ChargeOptionPanel::write()
         field().setText(Word::padHexField(text));
         showWord(*word);
     }
-    writeWord(*word);
+    writeAndTell(*word);
 }
 
 void ChargeOptionPanel::showLoggedWord(quint16 word)
 {
     const BitEventBlocker blocker(state());
-    field().setText(Word::hexOf(word));
+    showInField(Word::hexOf(word));
+    const BitRow::Batch batch(row()); // bit 4 is grey again before anything is repainted
     row().setActiveMask(0xFFFF);
     row().SetRowFromWord(word);
     row().setActive(LogGreyBit, false);
@@ -104,7 +104,7 @@ qint32 ChargeOptionPanel::showAndWrite(quint16 word)
 {
     {
         const BitEventBlocker blocker(state());
-        field().setText(Word::hexOf(word));
+        showInField(Word::hexOf(word));
         showWord(word);
     }
     return writeWord(word);

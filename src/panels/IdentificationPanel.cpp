@@ -2,7 +2,6 @@
 
 #include "chip/ChargerRegisters.h"
 #include "chip/PartTable.h"
-#include "common/BusyCursor.h"
 #include "common/Twips.h"
 #include "panels/BitRow.h"
 #include "panels/RegisterFrame.h"
@@ -82,7 +81,6 @@ IdentificationPanel::LabelRow IdentificationPanel::makeRow(const QString &name, 
             makeLabel(QStringLiteral("0"), *this, 1320 + 480 * (15 - bit), topTwips, 495, 495, Qt::AlignCenter);
         label->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
         label->setFrameShape(QFrame::Box);
-        label->setWordWrap(true);
         label->setBackgroundRole(QPalette::Base);
         label->setForegroundRole(QPalette::Text);
         label->setAutoFillBackground(true);
@@ -101,16 +99,13 @@ void IdentificationPanel::showWord(quint16 word, QLabel &value, const LabelRow &
     value.setText(Word::hexOf(word));
     for (int bit = 0; bit < Word::BitCount; ++bit) {
         const bool on = Word::bitOf(word, bit);
-        // The leading blanks push the digit onto the second line of the
-        // word-wrapped label, near its middle.
-        row[bit]->setText(on ? QStringLiteral("         1") : QStringLiteral("         0"));
+        row[bit]->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
         paintBitLabel(*row[bit], on ? BitRow::Green : BitRow::Red);
     }
 }
 
 void IdentificationPanel::read()
 {
-    BusyCursor busy;
     const auto manufacturer = readRegisterWord(m_link, m_messages, window(), Chip::ManufacturerId);
     if (!manufacturer)
         return;

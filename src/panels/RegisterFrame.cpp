@@ -1,5 +1,6 @@
 #include "panels/RegisterFrame.h"
 
+#include "adapter/AdapterStatus.h"
 #include "adapter/ChipLink.h"
 #include "common/FieldKeyFilter.h"
 #include "common/Twips.h"
@@ -59,6 +60,19 @@ qint32 RegisterFrame::writeWord(quint16 word)
     if (status == 0)
         emit registerWritten(m_address, word);
     return status;
+}
+
+void RegisterFrame::showInField(const QString &text)
+{
+    if (m_field->text() != text)
+        m_field->setText(text);
+}
+
+void RegisterFrame::writeAndTell(quint16 word)
+{
+    if (const qint32 status = writeWord(word); status != 0)
+        emit statusMessage(QStringLiteral("%1: Write ERROR (%2): the chip may not hold what the panel shows.")
+                               .arg(title(), AdapterStatus::describe(qint16(status))));
 }
 
 void RegisterFrame::refuse(const QString &why)

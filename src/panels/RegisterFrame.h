@@ -56,8 +56,14 @@ protected:
     std::optional<quint16> readWord();
     // The link's status.
     qint32 writeWord(quint16 word);
+    // Write from the screen: a failure is told in the status bar.
+    void writeAndTell(quint16 word);
 
     QLineEdit &field() const { return *m_field; }
+    // Sets the field's text unless it already reads so; a timed service
+    // showing the same value again leaves the field, its cursor and its undo
+    // history alone.
+    void showInField(const QString &text);
     QPushButton &readButton() const { return *m_read; }
     QPushButton &writeButton() const { return *m_write; }
     // Write sends nothing for a field that is not a number: beep and say why.

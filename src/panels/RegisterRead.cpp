@@ -2,12 +2,18 @@
 
 #include "Version.h"
 #include "adapter/ChipLink.h"
+#include "common/BusyCursor.h"
 #include "common/MessageService.h"
 
 std::optional<quint16> readRegisterWord(ChipLink &link, MessageService &messages, QWidget *parent, quint8 command)
 {
     quint16 word = 0;
-    if (link.readChargerWord(command, word) != 0) {
+    qint32 status = 0;
+    {
+        const BusyCursor busy; // gone before the box opens
+        status = link.readChargerWord(command, word);
+    }
+    if (status != 0) {
         messages.message(parent, QStringLiteral("Read ERROR"), QLatin1String(Version::ApplicationTitle));
         return std::nullopt;
     }

@@ -1,6 +1,5 @@
 #include "panels/ValueRegisterPanel.h"
 
-#include "common/BusyCursor.h"
 #include "common/Miscellaneous.h"
 #include "common/Twips.h"
 #include "panels/BitRow.h"
@@ -59,7 +58,6 @@ void ValueRegisterPanel::onBitClicked()
 
 void ValueRegisterPanel::read()
 {
-    BusyCursor busy;
     {
         const BitEventBlocker blocker(state());
         if (const auto word = readWord()) {
@@ -80,7 +78,8 @@ void ValueRegisterPanel::write()
         return;
     const auto number = Word::parseDecimalField(text);
     if (!number) {
-        refuse(QStringLiteral("%1: \"%2\" is not a decimal number; nothing was written.").arg(title(), text));
+        refuse(QStringLiteral("%1: %2 is not a decimal number; nothing was written.")
+                   .arg(title(), Miscellaneous::Quoted(text)));
         return;
     }
     {
@@ -88,13 +87,13 @@ void ValueRegisterPanel::write()
         showRangeWarning(*number, m_register.limits());
         row().SetRowFromNumber(*number);
     }
-    writeWord(Word::wordFromNumber(*number));
+    writeAndTell(Word::wordFromNumber(*number));
 }
 
 void ValueRegisterPanel::showLoggedWord(quint16 word)
 {
     const BitEventBlocker blocker(state());
-    field().setText(QString::number(word));
+    showInField(QString::number(word));
     row().SetRowFromWord(word);
 }
 
@@ -109,7 +108,7 @@ qint32 ValueRegisterPanel::showAndWrite(qint32 value, const RangeLimits &limits)
         const BitEventBlocker blocker(state());
         showRangeWarning(value, limits);
         row().SetRowFromNumber(value);
-        field().setText(QString::number(value));
+        showInField(QString::number(value));
     }
     return writeWord(quint16(value));
 }

@@ -1,6 +1,7 @@
 #include "testmode/TestModeSwitch.h"
 
 #include "Version.h"
+#include "adapter/AdapterStatus.h"
 #include "adapter/ChipLink.h"
 #include "common/MessageService.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 enum class Step { None, Enter, Leave };
@@ -27,11 +29,12 @@ constexpr std::array<CommandRow, 3> Commands{{
 }};
 } // namespace
 
-TestModeSwitch::TestModeSwitch(ChipLink &link, MessageService &messages, QWidget &window)
+TestModeSwitch::TestModeSwitch(ChipLink &link, MessageService &messages, QWidget &window, QString unreachable)
     : QObject(&window)
     , m_link(link)
     , m_messages(messages)
     , m_window(window)
+    , m_unreachable(std::move(unreachable))
 {
 }
 
@@ -40,36 +43,54 @@ void TestModeSwitch::run(Command command)
     const CommandRow &row = *std::find_if(Commands.begin(), Commands.end(),
                                           [command](const CommandRow &r) { return r.command == command; });
     const bool testMode = m_link.bus().TestModeActive;
-    if (row.step == Step::Enter && !testMode)
-        EnterTestMode();
-    else if (row.step == Step::Leave && testMode)
+    if (row.step == Step::Enter && !testMode) {
+        if (!EnterTestMode())
+            return;
+    } else if (row.step == Step::Leave && testMode) {
         LeaveTestMode();
+    }
     if (row.screen == Screen::TestMode)
         emit testModeScreenChosen();
     else
         emit applicationScreenChosen();
 }
 
-void TestModeSwitch::EnterTestMode()
+bool TestModeSwitch::EnterTestMode()
 {
+    if (!m_unreachable.isEmpty()) {
+        warn(QStringLiteral("Test mode was not entered and nothing was sent: the program could not take the chip "
+                            "out of test mode again. %1")
+                 .arg(m_unreachable));
+        return false;
+    }
     warn(QStringLiteral("Please pull ACDET to 13V and move communication wires from SMB to I2C of UA4410"));
     BusState &bus = m_link.bus();
     // The chip takes the entry write only at its SMBus address, whatever the
     // last test-panel transfer left in TargetAddress.
     bus.TargetAddress = Chip::SmbusAddress;
-    if (m_link.writeI2CWord(Chip::TestModeRegister, Chip::TestModeEnterWord) != 0)
-        return;
+    if (const qint32 status = m_link.writeI2CWord(Chip::TestModeRegister, Chip::TestModeEnterWord); status != 0) {
+        warn(QStringLiteral("The chip did not take the test-mode entry write (0x8000 to register 0x01 at device "
+                            "address 18: %1). Test mode is off; the screen stays as it was.")
+                 .arg(AdapterStatus::describe(qint16(status))));
+        return false;
+    }
     bus.TestModeActive = true;
     bus.TargetAddress = Chip::TestModeAddress;
     emit titleChanged(QStringLiteral("mz510x Evaluation Software (TEST MODE)"));
+    return true;
 }
 
 void TestModeSwitch::LeaveTestMode()
 {
     BusState &bus = m_link.bus();
     bus.TargetAddress = Chip::TestModeAddress;
-    if (m_link.writeI2CWord(Chip::TestModeRegister, Chip::TestModeLeaveWord) != 0)
+    if (const qint32 status = m_link.writeI2CWord(Chip::TestModeRegister, Chip::TestModeLeaveWord); status != 0) {
+        warn(QStringLiteral("The chip did not take the test-mode exit write (0x0000 to register 0x01 at device "
+                            "address 1: %1): the chip may still be in test mode. Choose Application again, or "
+                            "switch the board off and on.")
+                 .arg(AdapterStatus::describe(qint16(status))));
         return;
+    }
     bus.TestModeActive = false;
     bus.TargetAddress = Chip::SmbusAddress;
     emit titleChanged(QStringLiteral("mz510x Evaluation Software"));

@@ -1,6 +1,7 @@
 #include "testmode/TestRegisterPanel.h"
 
 #include "Version.h"
+#include "adapter/AdapterStatus.h"
 #include "adapter/ChipLink.h"
 #include "chip/Word.h"
 #include "common/FontFit.h"
@@ -90,6 +91,11 @@ void TestRegisterPanel::buildLayout()
 
 void TestRegisterPanel::setCaption(int bit, const QString &caption)
 {
+    // The window dresses itself for the part after every Charge Option
+    // change, an input-file tick among them: fitting the fonts again for the
+    // same captions would only cost time.
+    if (m_boxes.at(bit)->text() == caption)
+        return;
     m_boxes.at(bit)->setText(caption);
     fitCaptions();
 }
@@ -204,8 +210,12 @@ void TestRegisterPanel::read()
 {
     m_link.bus().TargetAddress = Chip::TestModeAddress;
     quint16 word = 0;
-    // A failed read is not reported: the panel shows what the transfer handed back.
-    m_link.readI2CWord(m_member.reg, word);
+    if (const qint32 status = m_link.readI2CWord(m_member.reg, word); status != 0) {
+        // The boxes keep their value: a Write after a failed Read must not
+        // burn a made-up word into a trim register.
+        emit statusMessage(QStringLiteral("Read ERROR: %1 (%2)").arg(title(), AdapterStatus::describe(qint16(status))));
+        return;
+    }
     m_field->setText(Word::hexOf(word));
     setBoxes(word);
 }

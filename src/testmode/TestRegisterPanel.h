@@ -30,6 +30,10 @@ public:
     // that arrived by pasting need not be hexadecimal).
     static quint8 pairValue(QStringView pair);
 
+signals:
+    // A failed Read: for the main window's status bar.
+    void statusMessage(const QString &text);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

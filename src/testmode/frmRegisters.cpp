@@ -1,6 +1,7 @@
 #include "testmode/frmRegisters.h"
 
 #include "Version.h"
+#include "adapter/AdapterStatus.h"
 #include "adapter/ChipLink.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
@@ -86,8 +87,14 @@ void frmRegisters::cmdReadI2C_Click()
     if (!address)
         return;
     quint8 data = 0;
-    // Not reported when it fails: the label shows the byte that came back.
-    m_link.readI2CByte(*address, data);
+    if (const qint32 status = m_link.readI2CByte(*address, data); status != 0) {
+        // No byte came back: the label stays empty rather than show one.
+        emit statusMessage(QStringLiteral("I2C Function: Read ERROR at register 0x%1 of device address %2 (%3)")
+                               .arg(Miscellaneous::ToHex2(*address))
+                               .arg(m_link.bus().TargetAddress)
+                               .arg(AdapterStatus::describe(qint16(status))));
+        return;
+    }
     lblReadData->setText(Miscellaneous::ToHex2(data));
 }
 
@@ -99,5 +106,10 @@ void frmRegisters::cmdWriteI2C_Click()
     const auto data = takeHexField(*txtWriteData, QStringLiteral("Please enter a valid hex data."));
     if (!data)
         return;
-    m_link.writeI2CByte(*address, *data);
+    if (const qint32 status = m_link.writeI2CByte(*address, *data); status != 0) {
+        emit statusMessage(QStringLiteral("I2C Function: Write ERROR at register 0x%1 of device address %2 (%3)")
+                               .arg(Miscellaneous::ToHex2(*address))
+                               .arg(m_link.bus().TargetAddress)
+                               .arg(AdapterStatus::describe(qint16(status))));
+    }
 }

@@ -18,6 +18,10 @@ class frmRegisters : public QWidget
 public:
     frmRegisters(ChipLink &link, MessageService &messages, QWidget *parent);
 
+signals:
+    // A transfer failed: for the main window's status bar.
+    void statusMessage(const QString &text);
+
 private:
     void cmdReadI2C_Click();
     void cmdWriteI2C_Click();

@@ -1,8 +1,10 @@
 // --adapter /dev/i2c-N: the question before a bus of the computer is opened.
 #include "adapter/AdapterFactory.h"
+#include "adapter/AdapterOption.h"
 #include "support/RecordingMessages.h"
 #include "support/SysfsTree.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_AdapterFactory : public QObject
@@ -12,6 +14,8 @@ class tst_AdapterFactory : public QObject
 private slots:
     void askedOnceBeforeABusThatIsNotUsb_data();
     void askedOnceBeforeABusThatIsNotUsb();
+    void testModeUnreachableNamesTheSetting_data();
+    void testModeUnreachableNamesTheSetting();
 };
 
 void tst_AdapterFactory::askedOnceBeforeABusThatIsNotUsb_data()
@@ -49,6 +53,59 @@ void tst_AdapterFactory::askedOnceBeforeABusThatIsNotUsb()
         QVERIFY(messages.questions.first().contains("Open /dev/i2c-0 anyway?"));
     }
     QVERIFY(messages.shown.isEmpty());
+}
+
+void tst_AdapterFactory::testModeUnreachableNamesTheSetting_data()
+{
+    QTest::addColumn<QString>("adapter");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("refusal"); // what it starts with; empty when reachable
+
+    const QString unset = "The test-mode I2C device has no bus address";
+    QTest::newRow("sim, no key") << "sim"
+                                 << "[system]\n"
+                                 << QString();
+    QTest::newRow("real, no file") << "/dev/i2c-7" << QString() << unset;
+    QTest::newRow("real, no key") << "/dev/i2c-7"
+                                  << "[system]\nLog Time=5\n"
+                                  << unset;
+    QTest::newRow("real, empty key") << "/dev/i2c-7"
+                                     << "[system]\nI2C Test Address=\n"
+                                     << unset;
+    QTest::newRow("real, not a number") << "/dev/i2c-7"
+                                        << "[system]\nI2C Test Address=abc\n"
+                                        << "\"I2C Test Address\" in section [system]";
+    QTest::newRow("real, reserved") << "/dev/i2c-7"
+                                    << "[system]\nI2C Test Address=0x03\n"
+                                    << "\"I2C Test Address\" in section [system]";
+    QTest::newRow("real, set") << "/dev/i2c-7"
+                               << "[system]\nI2C Test Address=0x4A\n"
+                               << QString();
+}
+
+void tst_AdapterFactory::testModeUnreachableNamesTheSetting()
+{
+    QFETCH(QString, adapter);
+    QFETCH(QString, settings);
+    QFETCH(QString, refusal);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("mz510xEV.ini");
+    if (!settings.isNull()) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(settings.toUtf8());
+    }
+    QString error;
+    const auto option = AdapterOption::parse(adapter, error);
+    QVERIFY2(option, qPrintable(error));
+
+    const QString text = AdapterFactory::testModeUnreachable(*option, file);
+    QCOMPARE(text.isEmpty(), refusal.isEmpty());
+    QVERIFY2(text.startsWith(refusal), qPrintable(text));
+    if (!text.isEmpty()) {
+        QVERIFY2(text.contains(file), qPrintable(text));
+        QVERIFY2(text.contains("7-bit test-mode I2C address (0x08 to 0x77)"), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(tst_AdapterFactory)

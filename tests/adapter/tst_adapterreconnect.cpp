@@ -160,7 +160,7 @@ void tst_AdapterReconnect::simulatedPlugGoesAndComesBack()
         QVERIFY(!link.isUnplugged());
         QCOMPARE(back.last().value(0).toString(), BoardName);
     }
-    QCOMPARE(link.health().reconnects, 2u);
+    QCOMPARE(link.busHealth().reconnects, 2u);
 }
 
 void tst_AdapterReconnect::realAdapterComesBackUnderAnotherNumber_data()

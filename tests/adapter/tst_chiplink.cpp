@@ -55,7 +55,7 @@ void tst_ChipLink::unpluggedAdapterFailsFastAndIsClosed()
     QCOMPARE(operations(board), (QStringList{"SMB_READ_WORD:0", "SMB_READ_WORD:9", "CLOSE:0"}));
     QCOMPARE(unplugged.size(), 1);
     QCOMPARE(link.lastAdapterName(), QString("SIM mz5101 evaluation board"));
-    QCOMPARE(link.health().text(), QString("transactions=8 retries=0 failures=7 reconnects=0"));
+    QCOMPARE(link.busHealth().text(), QString("transactions=8 retries=0 failures=7 reconnects=0"));
 }
 
 void tst_ChipLink::reopenCountsAReconnect()
@@ -74,7 +74,7 @@ void tst_ChipLink::reopenCountsAReconnect()
     quint16 word = 0;
     QCOMPARE(link.readChargerWord(Chip::InputCurrent, word), 0);
     QCOMPARE(word, quint16(0x1000)); // the board kept its registers
-    QCOMPARE(link.health().reconnects, 1u);
+    QCOMPARE(link.busHealth().reconnects, 1u);
 }
 
 void tst_ChipLink::health_data()
@@ -99,7 +99,7 @@ void tst_ChipLink::health()
     quint16 word = 0;
     link.readChargerWord(Chip::ChargeOption, word);
     link.writeChargerWord(Chip::ChargeCurrent, 0x0800);
-    QCOMPARE(link.health().text(), expected);
+    QCOMPARE(link.busHealth().text(), expected);
 }
 
 void tst_ChipLink::retryRateClimbingIsToldOnce()
@@ -108,6 +108,7 @@ void tst_ChipLink::retryRateClimbingIsToldOnce()
     ChipLink link(board);
     QVERIFY(link.usb().OpenFirstFreeDevice());
     QSignalSpy climbing(&link, &ChipLink::retryRateClimbing);
+    QSignalSpy settled(&link, &ChipLink::retryRateSettled);
     quint16 word = 0;
     const auto run = [&](int transactions, int retriesEvery) {
         for (int i = 0; i < transactions; ++i) {
@@ -121,7 +122,9 @@ void tst_ChipLink::retryRateClimbingIsToldOnce()
     run(ChipLink::RetryWindow * 2, 5); // 20 per window
     QCOMPARE(climbing.size(), 1);
     QCOMPARE(climbing.first().value(0).toInt(), 20);
+    QCOMPARE(settled.size(), 0);
     run(ChipLink::RetryWindow, 0);
+    QCOMPARE(settled.size(), 1);
     run(ChipLink::RetryWindow, 5); // climbs again after a calm window
     QCOMPARE(climbing.size(), 2);
 }

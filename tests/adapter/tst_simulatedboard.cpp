@@ -45,6 +45,7 @@ private slots:
     void refusesWhatTheChipDoesNotHave();
     void testModeEntryAndExit();
     void faultsOnDemand();
+    void journalKeepsOnlyTheLatest();
     void failureRateRepeatsWithItsSeed();
     void traceLines_data();
     void traceLines();
@@ -143,6 +144,21 @@ void tst_SimulatedBoard::faultsOnDemand()
     QString names;
     bench.board.AdapterListFree(1, count, names);
     QCOMPARE(count, 0);
+}
+
+void tst_SimulatedBoard::journalKeepsOnlyTheLatest()
+{
+    Bench bench;
+    QVERIFY(SimulatedBoard::DefaultJournalLimit >= 1000); // a test's worth of transactions
+    bench.board.setJournalLimit(10);
+    for (int i = 0; i < 1000; ++i) {
+        bench.write(0x14, quint16(i << 6));
+        QVERIFY(bench.board.journal().size() <= 20);
+    }
+    QVERIFY(bench.board.journal().size() >= 10);
+    // The latest write is the last record: its word, then its write status.
+    const QList<BusRecord> &journal = bench.board.journal();
+    QCOMPARE(journal.at(journal.size() - 2).word(), quint16(999 << 6));
 }
 
 void tst_SimulatedBoard::failureRateRepeatsWithItsSeed()

@@ -37,6 +37,20 @@ void tst_CommandLine::parse_data()
                                         << "";
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << false << "" << 0.0 << -1 << -1 << "";
     QTest::newRow("stray argument") << QStringList{"file.txt"} << false << "" << 0.0 << -1 << -1 << "";
+    // Qt's own options are left to Qt, with their values, in either form.
+    QTest::newRow("Qt: -platform") << QStringList{"-platform", "offscreen", "--adapter", "sim"} << true << "mz5101"
+                                   << 0.0 << -1 << -1 << "";
+    QTest::newRow("Qt: --style=") << QStringList{"--style=fusion", "--adapter", "/dev/i2c-3"} << true << "" << 0.0 << -1
+                                  << -1 << "/dev/i2c-3";
+    QTest::newRow("Qt: -style, -reverse, -display")
+        << QStringList{"-style", "fusion", "-reverse", "-display", ":1", "--adapter", "sim"} << true << "mz5101" << 0.0
+        << -1 << -1 << "";
+    QTest::newRow("Qt: geometry, title, stylesheet, widgetcount")
+        << QStringList{"-qwindowgeometry", "800x600+0+0", "-qwindowtitle", "bench",
+                       "-stylesheet",      "a.qss",       "-widgetcount"}
+        << true << "" << 0.0 << -1 << -1 << "";
+    QTest::newRow("a Qt option's value is not ours")
+        << QStringList{"-platform", "--adapter", "sim"} << false << "" << 0.0 << -1 << -1 << "";
 }
 
 void tst_CommandLine::parse()

@@ -110,8 +110,9 @@ void tst_Reconnect::unplugDuringTheLog()
     sample(app);
     sample(app);
     QVERIFY(label->text().startsWith("Adapter unplugged: waiting for it (" + BoardName));
-    QCOMPARE(form.statusBar()->currentMessage(),
-             "Adapter unplugged: waiting for it (" + BoardName + " (" + Adapter.text() + ")).");
+    auto *condition = app.find<QLabel>("lblCondition");
+    QVERIFY(condition->isVisible());
+    QCOMPARE(condition->text(), "Adapter unplugged: waiting for it (" + BoardName + " (" + Adapter.text() + ")).");
     // One attempt reaches the missing adapter, which is closed; the rest fail at once.
     QCOMPARE(app.board.journal().size(), before + 2);
     QCOMPARE(app.board.journal().last().operation, BusOperation::Close);
@@ -120,6 +121,7 @@ void tst_Reconnect::unplugDuringTheLog()
     emit monitor.added({BoardName, pluggedIn});
     QVERIFY2(label->text().startsWith(band), qPrintable(label->text()));
     QVERIFY2(form.statusBar()->currentMessage().contains(status), qPrintable(form.statusBar()->currentMessage()));
+    QCOMPARE(condition->isVisible(), !reopened);
     QCOMPARE(opens(app), reopened ? 2 : 1);
     sample(app);
 

@@ -18,6 +18,7 @@ private slots:
     void periodsFromTheSettingsFile();
     void noAdapterShowsTheMessageOnceBeforeTheWindow();
     void startUpTouchesNoRegister();
+    void backgroundPictureFillsTheWindow();
     void menusHiddenUnlessEngineering_data();
     void menusHiddenUnlessEngineering();
     void exitAndCloseCloseTheAdapterOnce_data();
@@ -110,6 +111,21 @@ void tst_Startup::startUpTouchesNoRegister()
     app.start();
     QVERIFY(app.transactions().isEmpty());
     QCOMPARE(app.board.journal().size(), 2); // listing and opening
+}
+
+void tst_Startup::backgroundPictureFillsTheWindow()
+{
+    AppFixture app;
+    QWidget *central = app.start().centralWidget();
+    const QBrush brush = central->palette().brush(QPalette::Window);
+    QCOMPARE(brush.style(), Qt::TexturePattern);
+    QCOMPARE(brush.texture().size(), central->size());
+    const QColor corner = central->grab().toImage().pixelColor(1, 1);
+    const QColor expected(0xEE, 0xF2, 0xF6); // where the picture's gradient starts
+    QVERIFY2(qAbs(corner.red() - expected.red()) + qAbs(corner.green() - expected.green()) +
+                     qAbs(corner.blue() - expected.blue()) <=
+                 6,
+             qPrintable(corner.name()));
 }
 
 void tst_Startup::menusHiddenUnlessEngineering_data()

@@ -42,6 +42,16 @@ void tst_InputFile::read_data()
                                  << "item 4 \"65536\" is outside 0 to 65535";
     QTest::newRow("five hex digits") << QByteArray("F9021,1,1,1") << 0 << "F902" << start
                                      << "item 1 \"F9021\" has more than four hexadecimal digits";
+    QTest::newRow("no leading hex digit") << QByteArray("zzzz,1,1,1") << 0 << "F902" << start
+                                          << "item 1 \"zzzz\" does not start with a hexadecimal digit";
+    QTest::newRow("sign") << QByteArray("-1,1,1,1") << 0 << "F902" << start
+                          << "item 1 \"-1\" does not start with a hexadecimal digit";
+    QTest::newRow("binary, shown as ?") << QByteArray("\x01\x02x,1,1,1") << 0 << "F902" << start
+                                        << "item 1 \"??x\" does not start with a hexadecimal digit";
+    QTest::newRow("a long item is cut when quoted")
+        << QByteArray(100, 'g') + ",1,1,1" << 0 << "F902" << start
+        << "item 1 \"" + QString(40, 'g') + "...\" does not start with a hexadecimal digit";
+    QTest::newRow("empty charge option is 0") << QByteArray(",1,1,1") << 4 << "" << QList<int>{1, 1, 1} << "";
 }
 
 void tst_InputFile::read()

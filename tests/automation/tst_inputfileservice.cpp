@@ -42,6 +42,9 @@ private slots:
     void tickShowsAndWrites_data();
     void tickShowsAndWrites();
     void periodComesFromTheRefreshFieldAtEveryTick();
+    void zeroPausesAndTickingStartsOver();
+    void periodFieldsTakeWholeSecondsOnly_data();
+    void periodFieldsTakeWholeSecondsOnly();
 };
 
 void tst_InputFileService::tickShowsAndWrites_data()
@@ -73,18 +76,34 @@ void tst_InputFileService::tickShowsAndWrites_data()
                                         << QStringList{"Set to  128 mA Minimum", "Set to 1.024 V Minimum",
                                                        "Set to  128 mA Minimum"}
                                         << false;
+    // A file that cannot be read whole: the values held are shown and written,
+    // with the range warnings of what is shown.
+    const QStringList startWarnings{"Set to  128 mA Minimum", "Set to 1.024 V Minimum", ""};
     QTest::newRow("partial file writes what it read and the held values")
-        << QByteArray("3A02,1024") << Writes{{0x12, 0x3A02}, {0x14, 0x0400}, {0x15, 0x0000}, {0x3F, 0x1000}} << start
-        << none << true;
+        << QByteArray("3A02,1024") << Writes{{0x12, 0x3A02}, {0x14, 0x0400}, {0x15, 0x0000}, {0x3F, 0x1000}}
+        << QStringList{"3A02", "1024", "0", "4096"} << QStringList{"", "Set to 1.024 V Minimum", ""} << true;
     QTest::newRow("missing file writes the start values")
         << QByteArray("<missing>") << Writes{{0x12, 0xF902}, {0x14, 0x0000}, {0x15, 0x0000}, {0x3F, 0x1000}} << start
-        << none << true;
+        << startWarnings << true;
     QTest::newRow("garbage number stops at its item")
         << QByteArray("F801,512,volts,4096") << Writes{{0x12, 0xF801}, {0x14, 0x0200}, {0x15, 0x0000}, {0x3F, 0x1000}}
-        << start << none << true;
+        << QStringList{"F801", "512", "0", "4096"} << QStringList{"", "Set to 1.024 V Minimum", ""} << true;
     QTest::newRow("above 65535") << QByteArray("F902,2048,70000,4096")
-                                 << Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x0000}, {0x3F, 0x1000}} << start
-                                 << none << true;
+                                 << Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x0000}, {0x3F, 0x1000}}
+                                 << QStringList{"F902", "2048", "0", "4096"}
+                                 << QStringList{"", "Set to 1.024 V Minimum", ""} << true;
+    // A Charge Option item without a leading hexadecimal digit is a bad item:
+    // the held F902 is shown and written, not 0000.
+    const Writes held{{0x12, 0xF902}, {0x14, 0x0000}, {0x15, 0x0000}, {0x3F, 0x1000}};
+    QTest::newRow("charge option zzzz") << QByteArray("zzzz,2048,16800,4096") << held << start << startWarnings << true;
+    QTest::newRow("charge option -1") << QByteArray("-1,2048,16800,4096") << held << start << startWarnings << true;
+    QTest::newRow("charge option x") << QByteArray("x") << held << start << startWarnings << true;
+    QTest::newRow("binary junk") << QByteArray("\x01\xff\x80\x00,1,2,3", 10) << held << start << startWarnings << true;
+    QTest::newRow("UTF-16 file") << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"F902,1"), 12)
+                                 << held << start << startWarnings << true;
+    QTest::newRow("empty charge option counts as 0")
+        << QByteArray(",2048,16800,4096") << Writes{{0x12, 0x0000}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
+        << QStringList{"0000", "2048", "16800", "4096"} << none << false;
 }
 
 void tst_InputFileService::tickShowsAndWrites()
@@ -141,6 +160,86 @@ void tst_InputFileService::periodComesFromTheRefreshFieldAtEveryTick()
     QCOMPARE(timer->interval(), 3000);
     QVERIFY(app.form->statusBar()->currentMessage().contains("\"99\""));
     QCOMPARE(app.form->RefreshIntervalMs(), qint16(1000)); // the refresh's own period is not touched
+}
+
+void tst_InputFileService::zeroPausesAndTickingStartsOver()
+{
+    AppFixture app;
+    app.start();
+    writeInputFile(app, "F902,2048,16800,4096");
+    auto *timer = app.find<PeriodicTimer>("tmrDataInput");
+    auto *box = app.find<QCheckBox>("chkInputFile");
+    auto *field = app.find<QLineEdit>("txtRefreshTime");
+    auto *condition = app.find<QLabel>("lblCondition");
+    box->click();
+    field->setText("0");
+    app.board.clearJournal();
+    tick(app);
+    QVERIFY(timer->isTicking()); // it keeps looking at the field
+    QCOMPARE(app.trace(), QStringList());
+    QVERIFY(app.form->statusBar()->currentMessage().startsWith("Input by File paused: "));
+    QCOMPARE(condition->text(), QString("Input by File paused (period 0 s)"));
+    tick(app);
+    QCOMPARE(app.trace(), QStringList());
+
+    // Unticking and ticking starts over with the first read 20 ms later.
+    box->click();
+    QVERIFY(!condition->isVisible());
+    box->click();
+    QVERIFY(timer->isTicking());
+    QCOMPARE(timer->interval(), 20);
+    QTRY_VERIFY(condition->isVisible()); // paused again at that read: the field still says 0
+    QCOMPARE(app.trace(), QStringList());
+
+    field->setText("x"); // no period: still paused
+    tick(app);
+    QCOMPARE(app.trace(), QStringList());
+    QVERIFY(condition->isVisible());
+
+    field->setText("2");
+    tick(app);
+    QCOMPARE(PanelProbe::wordWrites(app).size(), 4);
+    QCOMPARE(timer->interval(), 2000);
+    QVERIFY(!condition->isVisible());
+}
+
+void tst_InputFileService::periodFieldsTakeWholeSecondsOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("logMs");   // 5000: refused, the start period stays
+    QTest::addColumn<int>("inputMs"); // 1000: refused at the first tick, or paused
+
+    QTest::newRow("whole") << "3" << 3000 << 3000;
+    QTest::newRow("zero") << "0" << 0 << 1000;
+    QTest::newRow("blanks around") << " 7 " << 7000 << 7000;
+    QTest::newRow("fraction that rounds to 0") << "0.0004" << 5000 << 1000;
+    QTest::newRow("fraction") << "1.5" << 5000 << 1000;
+    QTest::newRow("exponent") << "1e1" << 5000 << 1000;
+    QTest::newRow("sign") << "+2" << 5000 << 1000;
+    QTest::newRow("negative") << "-1" << 5000 << 1000;
+    QTest::newRow("above 32 s, below 65 s") << "33" << 5000 << 33000;
+    QTest::newRow("empty") << "" << 5000 << 1000;
+}
+
+void tst_InputFileService::periodFieldsTakeWholeSecondsOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(int, logMs);
+    QFETCH(int, inputMs);
+    AppFixture app;
+    app.start();
+    auto *log = app.find<QLineEdit>("txtLogTime");
+    log->setText(text);
+    QTest::keyClick(log, Qt::Key_Return);
+    QCOMPARE(int(app.form->LogIntervalMs()), logMs);
+    QCOMPARE(app.form->statusBar()->currentMessage().contains("is not a period of 0 to 32 whole seconds"),
+             logMs == 5000);
+
+    // Input by File reads the Refresh Time field the same way.
+    app.find<QLineEdit>("txtRefreshTime")->setText(text);
+    app.find<QCheckBox>("chkInputFile")->click();
+    tick(app);
+    QCOMPARE(app.find<PeriodicTimer>("tmrDataInput")->interval(), inputMs);
 }
 
 QTEST_MAIN(tst_InputFileService)

@@ -12,8 +12,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 const QDateTime Start(QDate(2024, 1, 31), QTime(9, 30, 5));
@@ -34,6 +38,24 @@ QString stamp(const QDateTime &at)
 {
     return LogFormat::timeStamp(at.time());
 }
+
+// Counts the restyling of the bit toggles: each new colour is a property change.
+struct RestyleCounter : QObject
+{
+    int restyled = 0;
+    explicit RestyleCounter(const QWidget &window)
+    {
+        for (BitRow *row : window.findChildren<BitRow *>()) {
+            for (int bit = 0; bit < Word::BitCount; ++bit)
+                row->toggle(bit)->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        restyled += event->type() == QEvent::DynamicPropertyChange;
+        return false;
+    }
+};
 } // namespace
 
 class tst_RegisterLog : public QObject
@@ -45,6 +67,7 @@ private slots:
     void startWritesTheHeaderToAFileNamedAfterTheStart();
     void samplesAreLoggedAndShown();
     void failedReadLogsNotAvailable();
+    void sampleOfUnchangedValuesLeavesThePanelsAlone();
     void startingTwiceInOneSecondAppends();
     void stopAndStartOpensANewFile();
     void unwritableFolderLosesLinesButGoesOn();
@@ -52,6 +75,8 @@ private slots:
     void logFormatSetting();
     void csvLog();
     void menuChoosesTheFormatOfTheNextLog();
+    void fullDiskKeepsLinesWholeAndCountsTheLost();
+    void logThatCannotStartUnticksItsBox();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -124,6 +149,21 @@ void tst_RegisterLog::failedReadLogsNotAvailable()
     QCOMPARE(app.find<QLineEdit>("txtChargeOption")->text(), QString("1234"));
     QCOMPARE(app.find<QLineEdit>("txtChargeCurrent")->text(), QString("2048"));
     QVERIFY(app.messages.shown.isEmpty());
+}
+
+void tst_RegisterLog::sampleOfUnchangedValuesLeavesThePanelsAlone()
+{
+    AppFixture &app = *m_app;
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app); // the panels now show what the chip holds
+    auto *current = app.find<QLineEdit>("txtChargeCurrent");
+    current->setCursorPosition(1);
+    const RestyleCounter counter(*app.form);
+    sample(app);
+    QCOMPARE(counter.restyled, 0); // not even bit 4 of Charge Option, grey before and after
+    QCOMPARE(current->cursorPosition(), 1);
+    QCOMPARE(PanelProbe::row(app, "chkChargeOption").colour(4), BitRow::Grey);
+    QCOMPARE(readLog(app).count("\r\n"), 3);
 }
 
 void tst_RegisterLog::startingTwiceInOneSecondAppends()
@@ -253,6 +293,75 @@ void tst_RegisterLog::menuChoosesTheFormatOfTheNextLog()
     app.find<QAction>("mnuLogClassic")->trigger();
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+namespace {
+// A file system that is full a few bytes past the file's end: writes beyond
+// that size fail (EFBIG instead of ENOSPC, the same short write) for the life
+// of the object.
+class FullDisk
+{
+public:
+    explicit FullDisk(qint64 bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+} // namespace
+
+void tst_RegisterLog::fullDiskKeepsLinesWholeAndCountsTheLost()
+{
+    AppFixture &app = *m_app;
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app);
+    const QByteArray before = readLog(app);
+    auto *condition = app.find<QLabel>("lblCondition");
+    {
+        const FullDisk full(before.size() + 30); // the next line is cut in the middle
+        sample(app);
+        QCOMPARE(readLog(app), before);
+        QVERIFY2(app.form->statusBar()->currentMessage().startsWith("Log sample 2 not written to "),
+                 qPrintable(app.form->statusBar()->currentMessage()));
+        QVERIFY(app.form->statusBar()->currentMessage().endsWith("(1 lost so far)"));
+        QVERIFY(app.form->statusBar()->currentMessage().contains("_log.txt: File too large ("));
+        sample(app);
+        QCOMPARE(readLog(app), before);
+        QVERIFY(condition->isVisible());
+        QCOMPARE(condition->text(), QString("Log losing lines: 2 lost so far"));
+    }
+    QVERIFY(app.find<QCheckBox>("chkLogTime")->isChecked());
+    sample(app);
+    const QList<QByteArray> lines = readLog(app).split('\n');
+    QCOMPARE(lines.size(), 4); // header, samples 1 and 4, and the empty rest after the last line end
+    QVERIFY(lines[2].startsWith(" 4 "));
+    for (const QByteArray &line : lines.mid(1, 2))
+        QCOMPARE(line.count(','), 6);
+    QVERIFY(!condition->isVisible());
+    QCOMPARE(qobject_cast<RegisterLog *>(app.find<PeriodicTimer>("tmrLogTimeOut")->parent())->LostLineCount(), 2);
+    QVERIFY(app.form->statusBar()->currentMessage().contains("(2 lost so far)"));
+
+    app.find<QCheckBox>("chkLogTime")->click();
+    QVERIFY(app.form->statusBar()->currentMessage().startsWith("Log stopped after 4 samples, 2 of them lost: "));
+}
+
+void tst_RegisterLog::logThatCannotStartUnticksItsBox()
+{
+    AppFixture &app = *m_app;
+    QVERIFY(app.workFolder.remove());
+    auto *box = app.find<QCheckBox>("chkLogTime");
+    box->click();
+    QVERIFY(!box->isChecked());
+    QCOMPARE(box->text(), QString("Start Log (Read)"));
+    QVERIFY(!app.find<PeriodicTimer>("tmrLogTimeOut")->isEnabled());
+    QVERIFY(app.form->statusBar()->currentMessage().startsWith("Cannot start the log: "));
 }
 
 QTEST_MAIN(tst_RegisterLog)

@@ -72,6 +72,18 @@ void tst_Settings::getIniSetting_data()
         << QByteArray("[system]\n;Refresh Time=9\n") << "Refresh Time"
         << "1"
         << "1" << QByteArray("[system]\n;Refresh Time=9\nRefresh Time=1\n");
+    QTest::newRow("CR-only line ends: read, nothing appended")
+        << QByteArray("[system]\rWrite Delay=0.07\rLog Time=7\r") << "Log Time"
+        << "5"
+        << "7" << QByteArray("[system]\rWrite Delay=0.07\rLog Time=7\r");
+    QTest::newRow("CR-only line ends: missing key added with a CR, the last line untouched")
+        << QByteArray("[system]\rWrite Delay=0.07\r\r[other]\rx=1") << "Refresh Time"
+        << "1"
+        << "1" << QByteArray("[system]\rWrite Delay=0.07\rRefresh Time=1\r\r[other]\rx=1");
+    QTest::newRow("mixed line ends kept byte for byte")
+        << QByteArray("[system]\r\nLog Time=3\rRefresh Time=\n") << "Refresh Time"
+        << "1"
+        << "1" << QByteArray("[system]\r\nLog Time=3\rRefresh Time=1\n");
     QTest::newRow("empty default is never written") << QByteArray("[system]\n") << "I2C Address"
                                                     << ""
                                                     << "" << QByteArray("[system]\n");

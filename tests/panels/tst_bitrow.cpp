@@ -19,6 +19,7 @@ private slots:
     void clickWhileSuppressedDoesNothing();
     void namesAndOrder();
     void recolouredTogglesKeepTheRowsFont();
+    void batchRepaintsOnlyWhatEndsDifferent();
 };
 
 namespace {
@@ -120,6 +121,39 @@ void tst_BitRow::recolouredTogglesKeepTheRowsFont()
     row.SetRowFromWord(0x0F0F); // some toggles change colour, others keep theirs
     for (int bit = 0; bit < Word::BitCount; ++bit)
         QCOMPARE(row.toggle(bit)->font().pointSize(), 7);
+}
+
+// The log's way with Charge Option: every bit active, the word, then bit 4
+// grey again. A toggle that ends as it began is not restyled on the way.
+void tst_BitRow::batchRepaintsOnlyWhatEndsDifferent()
+{
+    RowFixture f;
+    f.parent.show(); // polished toggles, as in the window
+    f.row.setActiveMask(0xFFEF);
+    f.row.SetRowFromWord(0x0001);
+    struct PropertyCounter : QObject
+    {
+        QList<QObject *> changed;
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::DynamicPropertyChange)
+                changed << object;
+            return false;
+        }
+    } counter;
+    for (int bit = 0; bit < Word::BitCount; ++bit)
+        f.row.toggle(bit)->installEventFilter(&counter);
+    {
+        const BitRow::Batch batch(f.row);
+        f.row.setActiveMask(0xFFFF);
+        f.row.SetRowFromWord(0x0003);
+        QCOMPARE(f.row.toggle(4)->property("colour").toString(), BitRow::Grey.name()); // held back
+        f.row.setActive(4, false);
+    }
+    QCOMPARE(counter.changed, QList<QObject *>{f.row.toggle(1)}); // red to green; bit 4 stayed grey
+    QCOMPARE(f.row.colour(1), BitRow::Green);
+    QCOMPARE(f.row.toggle(1)->text(), QString("1"));
+    QCOMPARE(f.row.colour(4), BitRow::Grey);
 }
 
 QTEST_MAIN(tst_BitRow)

@@ -20,7 +20,7 @@ private slots:
 
 namespace {
 // "1"/"0" of each bit label of a row, bit 15 first, and whether each is
-// coloured as the BitRow colours say.
+// coloured as the BitRow colours say and shows its digit on one line.
 QString bitTexts(AppFixture &app, const QString &row, bool &coloured)
 {
     QString bits;
@@ -28,13 +28,16 @@ QString bitTexts(AppFixture &app, const QString &row, bool &coloured)
     for (int bit = 15; bit >= 0; --bit) {
         auto *label = app.find<QLabel>(QString("%1_%2").arg(row).arg(bit));
         const QString text = label->text();
-        if (text != "         1" && text != "         0") {
+        if (text != "1" && text != "0") {
             bits += '?';
             continue;
         }
-        bits += text.back();
+        bits += text;
         const QColor colour = label->palette().color(label->backgroundRole());
-        coloured = coloured && colour == (text.back() == '1' ? BitRow::Green : BitRow::Red);
+        const QRect shown =
+            label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, text);
+        coloured = coloured && colour == (text == "1" ? BitRow::Green : BitRow::Red) &&
+                   shown.height() <= label->fontMetrics().height();
     }
     return bits;
 }

@@ -4,7 +4,8 @@
 
 Form2Services AppFixture::services(bool engineering)
 {
-    return Form2Services{link, messages, files, clock, settingsFolder.path(), workFolder.path(), engineering, monitor};
+    return Form2Services{link,        messages, files,  clock, settingsFolder.path(), workFolder.path(),
+                         engineering, {},       monitor};
 }
 
 Form2 &AppFixture::start(bool engineering)

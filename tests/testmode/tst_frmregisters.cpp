@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 class tst_frmRegisters : public QObject
@@ -148,8 +149,9 @@ void tst_frmRegisters::write()
 }
 
 // The dialog goes to whatever device address the last transfer left: 1 after
-// a test-panel read (here outside test mode, where the chip does not answer,
-// and the label shows the 00 that came back), 18 after a charger read.
+// a test-panel read (here outside test mode, where the chip does not answer:
+// the label shows no byte and the status bar says why), 18 after a charger
+// read.
 void tst_frmRegisters::followsTheTargetAddress()
 {
     AppFixture app;
@@ -162,7 +164,9 @@ void tst_frmRegisters::followsTheTargetAddress()
     app.board.clearJournal();
     click(app, "cmdReadI2C");
     QCOMPARE(app.trace(), QStringList{"I2C_READ_BYTE addr=1 reg=0x30 status=2"});
-    QCOMPARE(app.find<QLabel>("lblReadData")->text(), QString("00"));
+    QCOMPARE(app.find<QLabel>("lblReadData")->text(), QString());
+    QCOMPARE(app.form->statusBar()->currentMessage(),
+             QString("I2C Function: Read ERROR at register 0x30 of device address 1 (no acknowledge)"));
 
     quint8 msb = 0;
     quint8 lsb = 0;

@@ -12,6 +12,7 @@ class tst_TestModeCaptions : public QObject
 private slots:
     void captionsFollowThePart_data();
     void captionsFollowThePart();
+    void samePartAgainLeavesTheCaptionsAlone();
 };
 
 namespace {
@@ -83,6 +84,31 @@ void tst_TestModeCaptions::captionsFollowThePart()
     QVERIFY(app.find<QCheckBox>("chkTestMode0_15")->isChecked());
     QVERIFY(!app.find<QCheckBox>("chkTestMode0_1")->isChecked());
     QVERIFY(app.transactions().isEmpty());
+}
+
+// Every Charge Option change dresses the window for the part again (an
+// input-file tick does, every period): the same captions are not fitted anew.
+void tst_TestModeCaptions::samePartAgainLeavesTheCaptionsAlone()
+{
+    AppFixture app;
+    Form2 &form = app.start();
+    form.setSelectedPart(5);
+    form.ChangePartNumber();
+    struct FontChanges : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::FontChange;
+            return false;
+        }
+    } changes;
+    for (QCheckBox *box : app.find<QWidget>("picTestMode")->findChildren<QCheckBox *>())
+        box->installEventFilter(&changes);
+    const QString trim1Top = app.find<QCheckBox>("chkTrim1_15")->text();
+    form.ChangePartNumber();
+    QCOMPARE(changes.count, 0);
+    QCOMPARE(app.find<QCheckBox>("chkTrim1_15")->text(), trim1Top);
 }
 
 QTEST_MAIN(tst_TestModeCaptions)

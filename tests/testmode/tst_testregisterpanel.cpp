@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 class tst_TestRegisterPanel : public QObject
@@ -256,7 +257,8 @@ void tst_TestRegisterPanel::readShowsTheChipsWord()
 }
 
 // Outside test mode the chip does not answer at 1; the panels go there all the
-// same, and only a failed write is reported, once.
+// same. A failed write is reported in a box, once; a failed read in the status
+// bar, leaving the field and the boxes as they were for the next Write.
 void tst_TestRegisterPanel::failedTransfersGoToAddressOne()
 {
     AppFixture app;
@@ -275,8 +277,9 @@ void tst_TestRegisterPanel::failedTransfersGoToAddressOne()
     app.find<QPushButton>("cmdReadTestMode1")->click();
     QCOMPARE(app.trace(), QStringList(Communication::Attempts, "I2C_READ_BLOCK addr=1 reg=0x82 status=2"));
     QCOMPARE(app.messages.shown.size(), 1);
-    QCOMPARE(field(app, "TestMode1")->text(), QString("0000"));
-    QCOMPARE(boxes(app, "TestMode1"), quint16(0));
+    QCOMPARE(field(app, "TestMode1")->text(), QString("0F0F"));
+    QCOMPARE(boxes(app, "TestMode1"), quint16(0x0F0F));
+    QCOMPARE(app.form->statusBar()->currentMessage(), QString("Read ERROR: 0x02 Test Mode 1 (no acknowledge)"));
     QCOMPARE(app.bus.TargetAddress, qint16(1));
 }
 
