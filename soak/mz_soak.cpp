@@ -1,13 +1,13 @@
 // Runs the main window on the simulated board with 30% of the transfers
 // failing, Start Log and Refresh Time at 1 s, and the adapter unplugged every
-// ten minutes (first at 40% of a shorter run) and plugged back in 20 s later
+// CYCLE_MINUTES, ten by default (first at 40% of a shorter run) and plugged back in 20 s later
 // (a tenth of a shorter run), as udev would tell it; then checks the log
 // against what crossed the bus: one line per tick, consecutive sample numbers,
 // N/A exactly where every attempt to read a register failed, no line lost, the
 // unplug told, every replug reconnected, and the memory after the first minute
 // not growing.
 //
-//     mz_soak MINUTES [FAIL_RATE] [SEED]
+//     mz_soak MINUTES [FAIL_RATE] [SEED] [CYCLE_MINUTES]
 #include "adapter/BusRecorder.h"
 #include "adapter/ChipLink.h"
 #include "adapter/SimulatedBoard.h"
@@ -84,8 +84,9 @@ int main(int argc, char *argv[])
     const double minutes = arguments.value(1, QStringLiteral("1")).toDouble();
     const double failRate = arguments.value(2, QStringLiteral("0.3")).toDouble();
     const quint32 seed = arguments.value(3, QStringLiteral("1")).toUInt();
-    if (minutes <= 0.0) {
-        std::fprintf(stderr, "usage: mz_soak MINUTES [FAIL_RATE] [SEED]\n");
+    const double cycleMinutes = arguments.value(4, QStringLiteral("10")).toDouble();
+    if (minutes <= 0.0 || cycleMinutes <= 0.0) {
+        std::fprintf(stderr, "usage: mz_soak MINUTES [FAIL_RATE] [SEED] [CYCLE_MINUTES]\n");
         return 2;
     }
     const int durationMs = int(minutes * 60000.0);
@@ -101,8 +102,8 @@ int main(int argc, char *argv[])
 
     SimulatedBoard board;
     board.chip().setFailureRate(failRate, seed);
-    constexpr int CycleMs = 600000;
-    const int firstUnplugMs = std::min(CycleMs, durationMs * 4 / 10);
+    const int cycleMs = int(cycleMinutes * 60000.0);
+    const int firstUnplugMs = std::min(cycleMs, durationMs * 4 / 10);
     const int awayMs = std::min(20000, durationMs / 10);
     SimulatedPlug plug(board.chip(), awayMs);
     // Which logged registers had a read go through since the last log tick.
@@ -145,7 +146,7 @@ int main(int argc, char *argv[])
     QObject::connect(&unplug, &QTimer::timeout, &app, [&] {
         board.chip().unplugAfter(0);
         ++unplugs;
-        unplug.start(CycleMs);
+        unplug.start(cycleMs);
     });
     unplug.start(firstUnplugMs);
     QTimer::singleShot(firstUnplugMs + awayMs / 2, &app, [&] {
