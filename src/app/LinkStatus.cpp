@@ -70,9 +70,12 @@ void LinkStatus::showUnplugged()
 {
     showBand();
     // Without a monitor the adapter's own loss stays the condition: nothing reopens it.
-    if (m_reconnect)
-        emit condition(QStringLiteral("adapter"),
-                       QStringLiteral("Adapter unplugged: waiting for it (%1).").arg(m_reconnect->adapterText()));
+    // The field is narrow: the USB identity alone, the band has the whole name.
+    if (m_reconnect) {
+        const auto identity = m_reconnect->identity();
+        emit condition(QStringLiteral("adapter"), QStringLiteral("Adapter unplugged: waiting for it (%1).")
+                                                      .arg(identity ? identity->text() : m_link.lastAdapterName()));
+    }
 }
 
 void LinkStatus::showBack(const QString &adapter)

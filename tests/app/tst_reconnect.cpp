@@ -112,7 +112,7 @@ void tst_Reconnect::unplugDuringTheLog()
     QVERIFY(label->text().startsWith("Adapter unplugged: waiting for it (" + BoardName));
     auto *condition = app.find<QLabel>("lblCondition");
     QVERIFY(condition->isVisible());
-    QCOMPARE(condition->text(), "Adapter unplugged: waiting for it (" + BoardName + " (" + Adapter.text() + ")).");
+    QCOMPARE(condition->text(), "Adapter unplugged: waiting for it (" + Adapter.text() + ").");
     // One attempt reaches the missing adapter, which is closed; the rest fail at once.
     QCOMPARE(app.board.journal().size(), before + 2);
     QCOMPARE(app.board.journal().last().operation, BusOperation::Close);

@@ -204,8 +204,7 @@ void tst_ToldFailures::adapterLossIsToldAgainAfterARecovery()
     monitor.identity = UsbIdentity{"10c4", "ea90", "0001A2B3", "1-2"};
     app.monitor = &monitor;
     app.start();
-    const QString gone = "Adapter unplugged: waiting for it (SIM mz5101 evaluation board (USB 10c4:ea90 serial "
-                         "0001A2B3 at port 1-2)).";
+    const QString gone = "Adapter unplugged: waiting for it (USB 10c4:ea90 serial 0001A2B3 at port 1-2).";
     for (int episode = 1; episode <= 2; ++episode) {
         app.board.chip().unplugAfter(0);
         app.find<QPushButton>("cmdReadChargeCurrent")->click();
