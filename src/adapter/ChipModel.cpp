@@ -65,6 +65,8 @@ void ChipModel::unplugAfter(int transfers)
     m_unplugEvery = transfers;
     if (transfers == 0)
         pull();
+    else
+        m_unplugged = false;
 }
 
 void ChipModel::holdBits(quint8 reg, quint16 mask)
