@@ -17,16 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(options.has_value() == error.isEmpty());
     if (!options)
         return 0;
-    if (const auto &simulation = options->simulation) {
+    if (const auto &simulation = options->adapter.simulation) {
         FUZZ_CHECK(simulation->failRate >= 0.0 && simulation->failRate <= 1.0);
         FUZZ_CHECK(simulation->unplugAfter >= -1);
         FUZZ_CHECK(PartTable::indexOf(simulation->part).has_value());
-        FUZZ_CHECK(options->devicePath.isEmpty());
+        FUZZ_CHECK(options->adapter.devicePath.isEmpty());
     }
     // The same arguments give the same options.
     QString again;
     const auto reparsed = CommandLine::parse(arguments, again);
-    FUZZ_CHECK(reparsed && reparsed->devicePath == options->devicePath &&
+    FUZZ_CHECK(reparsed && reparsed->adapter.devicePath == options->adapter.devicePath &&
                reparsed->engineering == options->engineering && reparsed->workFolder == options->workFolder);
     return 0;
 }
