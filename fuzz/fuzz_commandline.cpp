@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (const auto &simulation = options->adapter.simulation) {
         FUZZ_CHECK(simulation->failRate >= 0.0 && simulation->failRate <= 1.0);
         FUZZ_CHECK(simulation->unplugAfter >= -1);
+        FUZZ_CHECK(simulation->replugAfterMs >= -1);
         FUZZ_CHECK(PartTable::indexOf(simulation->part).has_value());
         FUZZ_CHECK(options->adapter.devicePath.isEmpty());
     }
