@@ -141,6 +141,13 @@ int main(int argc, char *argv[])
         form.findChild<QCheckBox *>(QStringLiteral("chkLogTime"))->click();
     });
     QTimer::singleShot(std::min(60000, durationMs / 3), &app, [&] { megabytesAfterWarmUp = residentMegabytes(); });
+    // The memory every twelfth of the run, to show whether it levels off.
+    QStringList memoryCourse;
+    QTimer memorySample;
+    QObject::connect(&memorySample, &QTimer::timeout, &app, [&] {
+        memoryCourse.append(QString::number(residentMegabytes(), 'f', 1));
+    });
+    memorySample.start(std::max(1000, durationMs / 12));
     int unplugs = 0;
     QTimer unplug;
     QObject::connect(&unplug, &QTimer::timeout, &app, [&] {
@@ -204,5 +211,6 @@ int main(int argc, char *argv[])
                  QStringLiteral("resident memory %1 MB after the warm-up, %2 MB at the end")
                      .arg(megabytesAfterWarmUp, 0, 'f', 1)
                      .arg(megabytesAtEnd, 0, 'f', 1));
+    std::printf("soak: resident memory every %.1f min (MB): %s\n", minutes / 12.0, qPrintable(memoryCourse.join(' ')));
     return checks.failed() == 0 ? 0 : 1;
 }

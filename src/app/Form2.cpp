@@ -162,9 +162,13 @@ void Form2::buildScreens()
     picTestMode = new QWidget(central);
     picTestMode->setObjectName(QStringLiteral("picTestMode"));
     picTestMode->hide();
-    m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.link, *m_messages);
-    for (TestRegisterPanel *panel : picTestMode->findChildren<TestRegisterPanel *>())
-        connect(panel, &TestRegisterPanel::statusMessage, this, &Form2::showStatus);
+    // Only the engineering menus lead to the test-mode screen: without them
+    // its panels (a third of the start-up's work) are not built at all.
+    if (m_services.engineering) {
+        m_testModeScreen = std::make_unique<TestModeScreen>(*picTestMode, m_services.link, *m_messages);
+        for (TestRegisterPanel *panel : picTestMode->findChildren<TestRegisterPanel *>())
+            connect(panel, &TestRegisterPanel::statusMessage, this, &Form2::showStatus);
+    }
     buildApplicationScreen();
 }
 
@@ -383,7 +387,8 @@ void Form2::ChangePartNumber()
     m_chargeOption->applyPart(part);
     m_valuePanels[ValueRegisters::InputCurrent]->setTitle(QString::fromLatin1(part.dpmCaption));
     m_identification->showExpectedDevice(QString::fromLatin1(part.partNumberCaption));
-    m_testModeScreen->ChangePartCaptions(m_selectedPart);
+    if (m_testModeScreen)
+        m_testModeScreen->ChangePartCaptions(m_selectedPart);
     m_linkStatus->setPart(m_selectedPart);
     if (m_plot)
         m_plot->setPart(part);

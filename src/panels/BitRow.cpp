@@ -4,8 +4,6 @@
 #include "panels/PanelState.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
-#include <QStyle>
 #include <utility>
 
 // The colours are given as 0x00BBGGRR values; here they are RGB.
@@ -18,21 +16,9 @@ BitRow::BitRow(const QString &name, PanelState &state, QWidget *parent)
     , m_state(state)
 {
     setObjectName(name);
-    // A style sheet, not the palette: every widget style honours it. Styled
-    // buttons take the application's font unless the sheet names the row's.
-    QString sheet = QStringLiteral("QPushButton { font-size: %1pt; border: 1px solid #707070; }"
-                                   "QPushButton:checked { border: 2px inset #505050; }"
-                                   "QPushButton:focus { border-color: #2040C0; }"
-                                   "QPushButton[mismatch=\"true\"] { border: 3px dashed #000000; }")
-                        .arg(font().pointSizeF());
-    for (const QColor &colour : {Green, Red, Grey})
-        sheet += QStringLiteral("QPushButton[colour=\"%1\"] { background-color: %1; }").arg(colour.name());
-    setStyleSheet(sheet);
     for (int bit = 0; bit < Word::BitCount; ++bit) {
-        auto *toggle = new QPushButton(this);
+        auto *toggle = new BitToggle(this);
         toggle->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
-        toggle->setCheckable(true);
-        toggle->setFocusPolicy(Qt::TabFocus);
         Twips::place(*toggle, (15 - bit) * TogglePitchTwips, 0, ToggleSizeTwips, ToggleSizeTwips);
         connect(toggle, &QPushButton::clicked, this, [this, bit] { onToggleClicked(bit); });
         m_toggles[bit] = toggle;
@@ -59,15 +45,8 @@ void BitRow::setBitToolTip(int bit, const QString &text)
 
 void BitRow::markMismatch(quint16 mask)
 {
-    for (int bit = 0; bit < Word::BitCount; ++bit) {
-        const bool marked = Word::bitOf(mask, bit);
-        if (marked == Word::bitOf(m_mismatchMask, bit))
-            continue;
-        QPushButton *toggle = m_toggles[bit];
-        toggle->setProperty("mismatch", marked);
-        toggle->style()->unpolish(toggle);
-        toggle->style()->polish(toggle);
-    }
+    for (int bit = 0; bit < Word::BitCount; ++bit)
+        m_toggles[bit]->setMarked(Word::bitOf(mask, bit));
     m_mismatchMask = mask;
 }
 
@@ -127,20 +106,8 @@ void BitRow::paint(int bit)
         m_heldBack |= quint16(1u << bit);
         return;
     }
-    QPushButton *toggle = m_toggles[bit];
+    BitToggle *toggle = m_toggles[bit];
     const bool on = toggle->isChecked();
     toggle->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
-    const QColor colour = !isActive(bit) ? Grey : on ? Green : Red;
-    if (colour == m_colours[bit])
-        return;
-    m_colours[bit] = colour;
-    // The row's style sheet picks the colour by this property; one sheet for
-    // the row keeps every toggle on the row's font.
-    toggle->setProperty("colour", colour.name());
-    // Styling a toggle is the costly part: a toggle that has not been polished
-    // yet takes the colour when it first is.
-    if (toggle->testAttribute(Qt::WA_WState_Polished)) {
-        toggle->style()->unpolish(toggle);
-        toggle->style()->polish(toggle);
-    }
+    toggle->setColour(!isActive(bit) ? Grey : on ? Green : Red);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "chip/Word.h"
+#include "panels/BitToggle.h"
 
 #include <QColor>
 #include <QWidget>
 #include <array>
 
-class QPushButton;
 struct PanelState;
 
 // Sixteen toggle buttons showing a register word, bit 15 leftmost. A set bit
@@ -45,14 +45,14 @@ public:
         BitRow &m_row;
     };
 
-    QPushButton *toggle(int bit) const { return m_toggles[bit]; }
+    BitToggle *toggle(int bit) const { return m_toggles[bit]; }
 
     void setActive(int bit, bool active);
     void setActiveMask(quint16 mask);
     bool isActive(int bit) const { return Word::bitOf(m_activeMask, bit); }
     void setBitToolTip(int bit, const QString &text);
     // The back colour a toggle shows, once no batch holds it back.
-    QColor colour(int bit) const { return m_colours[bit]; }
+    QColor colour(int bit) const { return m_toggles[bit]->colour(); }
 
     // Outlines the toggles of the bits set in mask (a verified write read
     // back differently there); 0 clears the outline. The colours stay.
@@ -75,8 +75,7 @@ private:
     PanelState &m_state;
     int m_batches = 0;
     quint16 m_heldBack = 0; // bits to paint when the batch ends
-    std::array<QPushButton *, Word::BitCount> m_toggles{};
-    std::array<QColor, Word::BitCount> m_colours{};
+    std::array<BitToggle *, Word::BitCount> m_toggles{};
     quint16 m_activeMask = 0xFFFF;
     quint16 m_mismatchMask = 0;
 };

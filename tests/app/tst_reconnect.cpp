@@ -175,13 +175,13 @@ void tst_Reconnect::verifyWritesOutlinesTheBitsTheChipDidNotKeep()
                                                          "after 0x0840 was written; bits differ: 11 (2048 mA)"));
     BitRow &row = PanelProbe::row(app, "chkChargeCurrent");
     QCOMPARE(row.mismatchMask(), quint16(0x0800));
-    QCOMPARE(row.toggle(11)->property("mismatch").toBool(), true);
+    QCOMPARE(row.toggle(11)->isMarked(), true);
     QCOMPARE(row.colour(11), BitRow::Green); // the outline, not a new colour
 
     app.board.chip().holdBits(0x14, 0);
     app.find<QPushButton>("cmdWriteChargeCurrent")->click();
     QCOMPARE(row.mismatchMask(), quint16(0));
-    QCOMPARE(row.toggle(11)->property("mismatch").toBool(), false);
+    QCOMPARE(row.toggle(11)->isMarked(), false);
 }
 
 void tst_Reconnect::busHealthOnRequest()

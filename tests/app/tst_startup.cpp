@@ -3,6 +3,7 @@
 #include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -19,8 +20,8 @@ private slots:
     void noAdapterShowsTheMessageOnceBeforeTheWindow();
     void startUpTouchesNoRegister();
     void backgroundPictureFillsTheWindow();
-    void menusHiddenUnlessEngineering_data();
-    void menusHiddenUnlessEngineering();
+    void engineeringMenusAndTestScreen_data();
+    void engineeringMenusAndTestScreen();
     void exitAndCloseCloseTheAdapterOnce_data();
     void exitAndCloseCloseTheAdapterOnce();
 };
@@ -128,14 +129,14 @@ void tst_Startup::backgroundPictureFillsTheWindow()
              qPrintable(corner.name()));
 }
 
-void tst_Startup::menusHiddenUnlessEngineering_data()
+void tst_Startup::engineeringMenusAndTestScreen_data()
 {
     QTest::addColumn<bool>("engineering");
     QTest::newRow("plain") << false;
     QTest::newRow("engineering") << true;
 }
 
-void tst_Startup::menusHiddenUnlessEngineering()
+void tst_Startup::engineeringMenusAndTestScreen()
 {
     QFETCH(bool, engineering);
     AppFixture app;
@@ -147,6 +148,14 @@ void tst_Startup::menusHiddenUnlessEngineering()
     }
     for (const char *name : {"mnuFile", "mnuHelp"})
         QVERIFY(app.find<QMenu>(name)->menuAction()->isVisible());
+    // Nothing else leads to the test-mode screen: without the menus its
+    // panels are not built, and a part change leaves them be.
+    const QWidget *testScreen = app.find<QWidget>("picTestMode");
+    QCOMPARE(testScreen->findChildren<QCheckBox *>().size(), engineering ? 5 * 16 : 0);
+    app.form->setSelectedPart(2);
+    app.form->ChangePartNumber();
+    if (engineering)
+        QCOMPARE(app.find<QCheckBox>("chkTestMode0_1")->text(), QString("DISABLE_TSHUT"));
 }
 
 void tst_Startup::exitAndCloseCloseTheAdapterOnce_data()

@@ -1,6 +1,7 @@
 // Failures are told: failed writes and reads in the status bar, lasting
 // conditions in a field of their own, every message in the Messages window,
 // and no hourglass over a message box.
+#include "app/frmMessages.h"
 #include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
 #include "support/FakeAdapterMonitor.h"
@@ -47,7 +48,7 @@ QLabel *condition(const AppFixture &app)
 
 QString history(const AppFixture &app)
 {
-    return app.form->findChild<QPlainTextEdit *>("txtMessages")->toPlainText();
+    return app.find<frmMessages>("frmMessages")->text();
 }
 } // namespace
 
@@ -152,25 +153,30 @@ void tst_ToldFailures::everyMessageGoesToTheMessagesWindow()
     QVERIFY(status(app).startsWith("\"" + QString(40, '7') + "...\" is not a period"));
     QVERIFY2(status(app).size() < 200, qPrintable(status(app).left(300)));
 
-    auto *window = app.form->findChild<QWidget *>("frmMessages");
-    QVERIFY(window && !window->isVisible());
+    // A message repeated every period takes one line, before the window is
+    // first opened as after.
+    app.clock.advance(1000);
+    QTest::keyClick(period, Qt::Key_Return);
+    auto *window = app.find<frmMessages>("frmMessages");
+    QVERIFY(!window->isVisible());
+    const QString shownLater = history(app);
     app.find<QAction>("mnuMessages")->trigger();
     QVERIFY(window->isVisible());
     QVERIFY(window->isWindow());
     QVERIFY(!window->isModal());
-    auto *view = app.form->findChild<QPlainTextEdit *>("txtMessages");
+    auto *view = app.find<QPlainTextEdit>("txtMessages");
     QVERIFY(view->isReadOnly());
     QVERIFY(view->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QCOMPARE(view->toPlainText(), shownLater);
     const QStringList lines = history(app).split('\n');
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], QString("2024-01-31 09:30:05  Read ERROR"));
-    QCOMPARE(lines[1], "2024-01-31 09:30:05  " + status(app));
+    QCOMPARE(lines[1], "2024-01-31 09:30:06  " + status(app) + " (2 times)");
 
-    // A message repeated every period takes one line.
-    app.clock.advance(2000);
+    app.clock.advance(1000);
     QTest::keyClick(period, Qt::Key_Return);
-    QCOMPARE(history(app).split('\n').size(), 2);
-    QVERIFY(history(app).endsWith("2024-01-31 09:30:07  " + status(app) + " (2 times)"));
+    QCOMPARE(view->toPlainText().split('\n').size(), 2);
+    QVERIFY(view->toPlainText().endsWith("2024-01-31 09:30:07  " + status(app) + " (3 times)"));
 }
 
 void tst_ToldFailures::conditionStaysUntilItClears()

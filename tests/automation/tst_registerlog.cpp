@@ -39,21 +39,16 @@ QString stamp(const QDateTime &at)
     return LogFormat::timeStamp(at.time());
 }
 
-// Counts the restyling of the bit toggles: each new colour is a property change.
-struct RestyleCounter : QObject
+// Counts the new colours of the bit toggles.
+struct RecolourCounter : QObject
 {
-    int restyled = 0;
-    explicit RestyleCounter(const QWidget &window)
+    int recoloured = 0;
+    explicit RecolourCounter(const QWidget &window)
     {
         for (BitRow *row : window.findChildren<BitRow *>()) {
             for (int bit = 0; bit < Word::BitCount; ++bit)
-                row->toggle(bit)->installEventFilter(this);
+                connect(row->toggle(bit), &BitToggle::colourChanged, this, [this] { ++recoloured; });
         }
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        restyled += event->type() == QEvent::DynamicPropertyChange;
-        return false;
     }
 };
 } // namespace
@@ -158,9 +153,9 @@ void tst_RegisterLog::sampleOfUnchangedValuesLeavesThePanelsAlone()
     sample(app); // the panels now show what the chip holds
     auto *current = app.find<QLineEdit>("txtChargeCurrent");
     current->setCursorPosition(1);
-    const RestyleCounter counter(*app.form);
+    const RecolourCounter counter(*app.form);
     sample(app);
-    QCOMPARE(counter.restyled, 0); // not even bit 4 of Charge Option, grey before and after
+    QCOMPARE(counter.recoloured, 0); // not even bit 4 of Charge Option, grey before and after
     QCOMPARE(current->cursorPosition(), 1);
     QCOMPARE(PanelProbe::row(app, "chkChargeOption").colour(4), BitRow::Grey);
     QCOMPARE(readLog(app).count("\r\n"), 3);

@@ -131,26 +131,19 @@ void tst_BitRow::batchRepaintsOnlyWhatEndsDifferent()
     f.parent.show(); // polished toggles, as in the window
     f.row.setActiveMask(0xFFEF);
     f.row.SetRowFromWord(0x0001);
-    struct PropertyCounter : QObject
-    {
-        QList<QObject *> changed;
-        bool eventFilter(QObject *object, QEvent *event) override
-        {
-            if (event->type() == QEvent::DynamicPropertyChange)
-                changed << object;
-            return false;
-        }
-    } counter;
-    for (int bit = 0; bit < Word::BitCount; ++bit)
-        f.row.toggle(bit)->installEventFilter(&counter);
+    QList<QObject *> recoloured;
+    for (int bit = 0; bit < Word::BitCount; ++bit) {
+        BitToggle *toggle = f.row.toggle(bit);
+        connect(toggle, &BitToggle::colourChanged, toggle, [&recoloured, toggle] { recoloured << toggle; });
+    }
     {
         const BitRow::Batch batch(f.row);
         f.row.setActiveMask(0xFFFF);
         f.row.SetRowFromWord(0x0003);
-        QCOMPARE(f.row.toggle(4)->property("colour").toString(), BitRow::Grey.name()); // held back
+        QCOMPARE(f.row.toggle(4)->colour(), BitRow::Grey); // held back
         f.row.setActive(4, false);
     }
-    QCOMPARE(counter.changed, QList<QObject *>{f.row.toggle(1)}); // red to green; bit 4 stayed grey
+    QCOMPARE(recoloured, QList<QObject *>{f.row.toggle(1)}); // red to green; bit 4 stayed grey
     QCOMPARE(f.row.colour(1), BitRow::Green);
     QCOMPARE(f.row.toggle(1)->text(), QString("1"));
     QCOMPARE(f.row.colour(4), BitRow::Grey);

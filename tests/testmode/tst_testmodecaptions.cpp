@@ -65,7 +65,7 @@ void tst_TestModeCaptions::captionsFollowThePart()
     QFETCH(QString, testMode0Bit1);
     QFETCH(QStringList, trimHigh);
     AppFixture app;
-    Form2 &form = app.start();
+    Form2 &form = app.start(true);
     app.find<QCheckBox>("chkTrim0_15")->click();
     app.find<QCheckBox>("chkTrim0_7")->click();
     const QStringList lowBefore = trimLowCaptions(app);
@@ -91,7 +91,7 @@ void tst_TestModeCaptions::captionsFollowThePart()
 void tst_TestModeCaptions::samePartAgainLeavesTheCaptionsAlone()
 {
     AppFixture app;
-    Form2 &form = app.start();
+    Form2 &form = app.start(true);
     form.setSelectedPart(5);
     form.ChangePartNumber();
     struct FontChanges : QObject

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+
+// One bit of a row: a square checkable button reading "1" or "0" on a back
+// colour, with a thin border, an inset one while checked, a blue one with the
+// focus and a thick dashed outline while marked. It draws itself, so every
+// widget style shows the same colours without a style sheet, whose
+// restyling would cost far more at every change.
+class BitToggle : public QPushButton
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY colourChanged)
+
+public:
+    explicit BitToggle(QWidget *parent);
+
+    QColor colour() const { return m_colour; }
+    void setColour(const QColor &colour);
+    bool isMarked() const { return m_marked; }
+    void setMarked(bool marked);
+
+signals:
+    void colourChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_colour;
+    bool m_marked = false;
+};
