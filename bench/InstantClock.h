@@ -5,10 +5,9 @@
 // The system's date and time, but every reading of the seconds since midnight
 // is a second later than the one before: the one-second pause at start-up
 // ends at once, so that a benchmark times the work around it.
-class InstantClock : public Clock
+class InstantClock : public SystemClock
 {
 public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
     double secondsSinceMidnight() const override { return m_seconds += 1.0; }
 
 private:

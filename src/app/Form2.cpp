@@ -236,7 +236,7 @@ void Form2::recordRead(quint8 address, std::optional<quint16> word)
     if (!channel)
         return;
     Samples::Reading reading;
-    reading.msecs = m_services.clock.now().toMSecsSinceEpoch();
+    reading.msecs = m_services.clock.msecsSinceEpoch();
     if (word)
         reading.set(*channel, *word);
     else
@@ -247,7 +247,7 @@ void Form2::recordRead(quint8 address, std::optional<quint16> word)
 void Form2::recordWrite(quint8 address, quint16 word)
 {
     if (const auto channel = Samples::channelAt(address))
-        m_store.addWrite(m_services.clock.now().toMSecsSinceEpoch(), *channel, word);
+        m_store.addWrite(m_services.clock.msecsSinceEpoch(), *channel, word);
 }
 
 qint16 Form2::RefreshIntervalMs() const

@@ -9,6 +9,9 @@ class Clock
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
+    // The same instant as milliseconds since 1970 UTC. The system clock reads
+    // it without the local time, whose time zone glibc checks on disk at every call.
+    virtual qint64 msecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
     // Seconds since midnight with their fraction.
     virtual double secondsSinceMidnight() const = 0;
 };
@@ -17,5 +20,6 @@ class SystemClock : public Clock
 {
 public:
     QDateTime now() const override;
+    qint64 msecsSinceEpoch() const override;
     double secondsSinceMidnight() const override;
 };
