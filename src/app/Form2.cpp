@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "adapter/ChipLink.h"
+#include "app/BackgroundPicture.h"
 #include "app/LinkStatus.h"
 #include "app/SnapshotCommands.h"
 #include "app/frmAbout.h"
@@ -143,9 +144,10 @@ void Form2::buildMenus()
 
 void Form2::buildScreens()
 {
-    auto *central = new QWidget(this);
+    auto *central = new BackgroundPicture(this);
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
+    m_background = central;
 
     // The band above the screens tells which adapter and folders are in use.
     auto *band = new QWidget(central);
@@ -540,10 +542,7 @@ void Form2::showBackground(bool testModeScreen)
         QPainter painter(&picture);
         renderer.render(&painter);
     }
-    QPalette palette = centralWidget()->palette();
-    palette.setBrush(QPalette::Window, QBrush(picture));
-    centralWidget()->setPalette(palette);
-    centralWidget()->setAutoFillBackground(true);
+    m_background->setPicture(picture);
 }
 
 void Form2::closeEvent(QCloseEvent *event)

@@ -15,6 +15,7 @@
 #include <optional>
 
 class AdapterMonitor;
+class BackgroundPicture;
 class ChargeOptionPanel;
 class ChipLink;
 class Clock;
@@ -163,6 +164,7 @@ private:
     QAction *mnuAbout = nullptr;
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
+    BackgroundPicture *m_background = nullptr;
     std::array<QPixmap, 2> m_backgrounds; // the application screen's, the test-mode screen's
     QLabel *m_adapterLabel = nullptr;
     ChargeOptionPanel *m_chargeOption = nullptr;

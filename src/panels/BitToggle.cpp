@@ -24,6 +24,9 @@ BitToggle::BitToggle(QWidget *parent)
 {
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    // It fills all of itself: a new colour repaints the toggle alone, not
+    // the frame and its title underneath.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void BitToggle::setColour(const QColor &colour)

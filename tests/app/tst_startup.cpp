@@ -1,5 +1,6 @@
 // Start-up and shutdown of the main window on the simulated board.
 #include "adapter/SimulatedBoard.h"
+#include "app/BackgroundPicture.h"
 #include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
 
@@ -118,9 +119,7 @@ void tst_Startup::backgroundPictureFillsTheWindow()
 {
     AppFixture app;
     QWidget *central = app.start().centralWidget();
-    const QBrush brush = central->palette().brush(QPalette::Window);
-    QCOMPARE(brush.style(), Qt::TexturePattern);
-    QCOMPARE(brush.texture().size(), central->size());
+    QCOMPARE(qobject_cast<BackgroundPicture *>(central)->picture().size(), central->size());
     const QColor corner = central->grab().toImage().pixelColor(1, 1);
     const QColor expected(0xEE, 0xF2, 0xF6); // where the picture's gradient starts
     QVERIFY2(qAbs(corner.red() - expected.red()) + qAbs(corner.green() - expected.green()) +

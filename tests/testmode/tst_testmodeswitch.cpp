@@ -1,5 +1,6 @@
 // The three commands of the Options menu: bus mode, screen, title, device
 // address and messages, and the routed charger access following the bus mode.
+#include "app/BackgroundPicture.h"
 #include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
 
@@ -227,7 +228,7 @@ void tst_TestModeSwitch::noPictureBehindTheTrimPanels()
     app.start(true);
     const auto largestStep = [&app] {
         const QWidget *central = app.form->centralWidget();
-        const QImage image = central->palette().brush(QPalette::Window).textureImage();
+        const QImage image = qobject_cast<const BackgroundPicture *>(central)->picture().toImage();
         const QGroupBox *frame = nullptr;
         for (const QGroupBox *box : app.form->findChildren<QGroupBox *>()) {
             if (box->title() == "0x20 Trim 2")

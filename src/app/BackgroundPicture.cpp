@@ -1,0 +1,26 @@
+#include "app/BackgroundPicture.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+BackgroundPicture::BackgroundPicture(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void BackgroundPicture::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    // A picture that covers the widget leaves nothing of the window to paint.
+    setAttribute(Qt::WA_OpaquePaintEvent, !picture.isNull() && picture.size() == size());
+    update();
+}
+
+void BackgroundPicture::paintEvent(QPaintEvent *event)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    for (const QRect &rect : event->region())
+        painter.drawPixmap(rect, m_picture, rect);
+}
