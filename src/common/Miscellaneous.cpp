@@ -3,10 +3,7 @@
 #include "common/Clock.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -77,14 +74,4 @@ void Miscellaneous::WaitSeconds(double seconds, Clock &clock)
         QTimer::singleShot(sliceMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
-}
-
-void Miscellaneous::CenterForm(QWidget &window)
-{
-    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize size = window.frameGeometry().size();
-    window.move(area.x() + area.width() / 2 - size.width() / 2, area.y() + area.height() / 2 - size.height() / 2);
 }
