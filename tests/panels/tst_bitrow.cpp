@@ -3,6 +3,7 @@
 #include "panels/PanelState.h"
 #include "support/PanelProbe.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +21,8 @@ private slots:
     void namesAndOrder();
     void recolouredTogglesKeepTheRowsFont();
     void batchRepaintsOnlyWhatEndsDifferent();
+    void togglesShowTheirColourAndOutline_data();
+    void togglesShowTheirColourAndOutline();
 };
 
 namespace {
@@ -147,6 +150,39 @@ void tst_BitRow::batchRepaintsOnlyWhatEndsDifferent()
     QCOMPARE(f.row.colour(1), BitRow::Green);
     QCOMPARE(f.row.toggle(1)->text(), QString("1"));
     QCOMPARE(f.row.colour(4), BitRow::Grey);
+}
+
+void tst_BitRow::togglesShowTheirColourAndOutline_data()
+{
+    QTest::addColumn<int>("bit");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("set and active: green") << 6 << BitRow::Green << false;
+    QTest::newRow("clear and active: red") << 7 << BitRow::Red << false;
+    QTest::newRow("set and not used: grey") << 15 << BitRow::Grey << false;
+    QTest::newRow("marked: outlined, still green") << 6 << BitRow::Green << true;
+}
+
+// What a toggle draws: its colour behind the caption, its border, and the
+// dashed outline of a verified write that read back differently.
+void tst_BitRow::togglesShowTheirColourAndOutline()
+{
+    QFETCH(int, bit);
+    QFETCH(QColor, colour);
+    QFETCH(bool, marked);
+    RowFixture f;
+    f.row.SetRowFromWord(0x8040);
+    f.row.markMismatch(marked ? quint16(1u << bit) : 0);
+    const QImage image = f.row.toggle(bit)->grab().toImage();
+    QCOMPARE(image.pixelColor(image.width() / 2, 4), colour); // above the caption
+    const QColor edge = image.pixelColor(image.width() / 2, 0);
+    const QColor border = image.pixelColor(1, 1);
+    if (marked) {
+        QCOMPARE(border, QColor(Qt::black));
+    } else {
+        QVERIFY2(edge != colour && edge.lightness() < colour.lightness(), qPrintable(edge.name()));
+        QCOMPARE(image.pixelColor(4, 4), colour);
+    }
 }
 
 QTEST_MAIN(tst_BitRow)
