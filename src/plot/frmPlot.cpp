@@ -64,9 +64,12 @@ std::pair<double, double> valueRange(const QList<QList<QPointF>> &runs)
             high = qMax(high, point.y());
         }
     }
+    // The axes count in whole units: at least five of them, so that no two of
+    // their labels read the same, with no point as with a level line.
+    constexpr double LeastMargin = 5.0;
     if (low > high)
-        return {0, 1};
-    const double margin = std::max({5.0, (high - low) * 0.05, qAbs(high) * 0.02});
+        return {0, LeastMargin};
+    const double margin = std::max({LeastMargin, (high - low) * 0.05, qAbs(high) * 0.02});
     return {qMax(0.0, low - margin), high + margin};
 }
 

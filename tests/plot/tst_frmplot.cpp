@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 #include <memory>
 
 namespace {
@@ -54,6 +55,7 @@ private slots:
     void init();
     void cleanup();
     void holdsTheStoresLinesWithGaps();
+    void axesLabelsDifferWithAndWithoutPoints();
     void aDayKeepsItsSpikesInFewPoints();
     void wheelAndDragStopFollowingUntilFollow();
     void cursorShowsTimeAndValues();
@@ -113,6 +115,25 @@ void tst_frmPlot::holdsTheStoresLinesWithGaps()
     QTRY_COMPARE(m_plot->shownRuns(Samples::ChargeCurrent),
                  (Runs{{at(0, 2048), at(1, 2048)}, {at(3, 1024), at(4, 1000)}}));
     QVERIFY(m_plot->span().to > Start + 4000);
+}
+
+// Each value axis counts in whole units: its labels must not repeat, whether
+// its line has no point yet, holds a level or a level at zero.
+void tst_frmPlot::axesLabelsDifferWithAndWithoutPoints()
+{
+    const auto labelsRepeat = [this] {
+        for (const QAbstractAxis *axis : view().chart()->axes(Qt::Vertical)) {
+            const auto *values = qobject_cast<const QValueAxis *>(axis);
+            if (!values || (values->max() - values->min()) / (values->tickCount() - 1) < 1.0)
+                return true;
+        }
+        return false;
+    };
+    QCOMPARE(view().chart()->axes(Qt::Vertical).size(), 3);
+    QVERIFY(!labelsRepeat()); // no point yet
+    add({sample(0, 0, 0), sample(1, 0, 0)});
+    QTRY_COMPARE(m_plot->shownRuns(Samples::ChargeCurrent).size(), 1);
+    QVERIFY(!labelsRepeat());
 }
 
 void tst_frmPlot::aDayKeepsItsSpikesInFewPoints()
