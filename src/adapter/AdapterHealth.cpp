@@ -3,7 +3,7 @@
 #include "adapter/AdapterStatus.h"
 
 AdapterHealth::AdapterHealth(AdapterControl &inner)
-    : m_inner(inner)
+    : ForwardingAdapter(inner)
 {
 }
 
@@ -21,47 +21,32 @@ qint16 AdapterHealth::see(qint16 status)
     return status;
 }
 
-void AdapterHealth::AdapterListFree(qint32 flags, qint32 &count, QString &names)
-{
-    m_inner.AdapterListFree(flags, count, names);
-}
-
-qint16 AdapterHealth::AdapterOpen(QString &name)
-{
-    return m_inner.AdapterOpen(name);
-}
-
-qint16 AdapterHealth::AdapterClose()
-{
-    return m_inner.AdapterClose();
-}
-
 qint16 AdapterHealth::AdapterSmbReadWord(qint16 &command, qint16 &word, qint16 address)
 {
-    return see(m_inner.AdapterSmbReadWord(command, word, address));
+    return see(inner().AdapterSmbReadWord(command, word, address));
 }
 
 qint16 AdapterHealth::AdapterSmbWriteWord(qint16 command, qint16 &word, qint16 address)
 {
-    return see(m_inner.AdapterSmbWriteWord(command, word, address));
+    return see(inner().AdapterSmbWriteWord(command, word, address));
 }
 
 qint16 AdapterHealth::AdapterWriteStatus()
 {
-    return see(m_inner.AdapterWriteStatus());
+    return see(inner().AdapterWriteStatus());
 }
 
 qint16 AdapterHealth::AdapterI2CByte(qint32 operation, qint16 &address, qint16 &reg, qint16 &data)
 {
-    return see(m_inner.AdapterI2CByte(operation, address, reg, data));
+    return see(inner().AdapterI2CByte(operation, address, reg, data));
 }
 
 qint16 AdapterHealth::AdapterI2CReadBlock(qint16 &reg, QByteArray &data, qint16 &count, qint16 &address)
 {
-    return see(m_inner.AdapterI2CReadBlock(reg, data, count, address));
+    return see(inner().AdapterI2CReadBlock(reg, data, count, address));
 }
 
 qint16 AdapterHealth::AdapterI2CWriteBlock(qint16 &reg, QByteArray &data, qint16 &count, qint16 &address)
 {
-    return see(m_inner.AdapterI2CWriteBlock(reg, data, count, address));
+    return see(inner().AdapterI2CWriteBlock(reg, data, count, address));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/AdapterControl.h"
+#include "adapter/ForwardingAdapter.h"
 
 #include <QObject>
 
@@ -8,7 +8,7 @@
 // adapter goes away (unplugged, or none open) it says so once, and when a
 // transfer goes through again it says that it is back, so that the next loss
 // is told again. The same for the simulated board and a real adapter.
-class AdapterHealth : public QObject, public AdapterControl
+class AdapterHealth : public QObject, public ForwardingAdapter
 {
     Q_OBJECT
 
@@ -17,9 +17,6 @@ public:
 
     bool isLost() const { return m_lost; }
 
-    void AdapterListFree(qint32 flags, qint32 &count, QString &names) override;
-    qint16 AdapterOpen(QString &name) override;
-    qint16 AdapterClose() override;
     qint16 AdapterSmbReadWord(qint16 &command, qint16 &word, qint16 address) override;
     qint16 AdapterSmbWriteWord(qint16 command, qint16 &word, qint16 address) override;
     qint16 AdapterWriteStatus() override;
@@ -34,6 +31,5 @@ signals:
 private:
     qint16 see(qint16 status);
 
-    AdapterControl &m_inner;
     bool m_lost = false;
 };
