@@ -1,5 +1,7 @@
 #include "panels/BitToggle.h"
 
+#include "panels/BitDigit.h"
+
 #include <QPainter>
 
 namespace {
@@ -65,5 +67,5 @@ void BitToggle::paintEvent(QPaintEvent *)
         drawFrame(painter, area, 1, colour, colour);
     }
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(area, Qt::AlignCenter, text());
+    BitDigit::draw(painter, area, text());
 }

@@ -3,6 +3,7 @@
 #include "chip/ChargerRegisters.h"
 #include "chip/PartTable.h"
 #include "common/Twips.h"
+#include "panels/BitCell.h"
 #include "panels/BitRow.h"
 #include "panels/RegisterFrame.h"
 #include "panels/RegisterRead.h"
@@ -29,20 +30,10 @@ QLabel *makeValueLabel(const QString &name, QWidget &parent, int top)
     label->setAutoFillBackground(true);
     return label;
 }
-
-void paintBitLabel(QLabel &label, const QColor &colour)
-{
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label.setPalette(palette);
-    label.setBackgroundRole(QPalette::Window);
-    label.setForegroundRole(QPalette::WindowText);
-}
 } // namespace
 
 IdentificationPanel::IdentificationPanel(ChipLink &link, MessageService &messages, QWidget *parent)
-    : QGroupBox(QStringLiteral("Manufacturer and Device ID (Addr 0xFE-0xFF)"), parent)
+    : PanelBox(QStringLiteral("Manufacturer and Device ID (Addr 0xFE-0xFF)"), parent)
     , m_link(link)
     , m_messages(messages)
 {
@@ -73,18 +64,15 @@ IdentificationPanel::IdentificationPanel(ChipLink &link, MessageService &message
     connect(readId, &QPushButton::clicked, this, &IdentificationPanel::read);
 }
 
-IdentificationPanel::LabelRow IdentificationPanel::makeRow(const QString &name, int topTwips)
+IdentificationPanel::CellRow IdentificationPanel::makeRow(const QString &name, int topTwips)
 {
-    LabelRow row{};
+    CellRow row{};
     for (int bit = 0; bit < Word::BitCount; ++bit) {
-        QLabel *label =
-            makeLabel(QStringLiteral("0"), *this, 1320 + 480 * (15 - bit), topTwips, 495, 495, Qt::AlignCenter);
-        label->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
-        label->setFrameShape(QFrame::Box);
-        label->setBackgroundRole(QPalette::Base);
-        label->setForegroundRole(QPalette::Text);
-        label->setAutoFillBackground(true);
-        row[bit] = label;
+        auto *cell = new BitCell(this);
+        cell->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
+        cell->setText(QStringLiteral("0"));
+        Twips::place(*cell, 1320 + 480 * (15 - bit), topTwips, 495, 495);
+        row[bit] = cell;
     }
     return row;
 }
@@ -94,13 +82,13 @@ void IdentificationPanel::showExpectedDevice(const QString &caption)
     m_partNumber->setText(caption);
 }
 
-void IdentificationPanel::showWord(quint16 word, QLabel &value, const LabelRow &row)
+void IdentificationPanel::showWord(quint16 word, QLabel &value, const CellRow &row)
 {
     value.setText(Word::hexOf(word));
     for (int bit = 0; bit < Word::BitCount; ++bit) {
         const bool on = Word::bitOf(word, bit);
         row[bit]->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
-        paintBitLabel(*row[bit], on ? BitRow::Green : BitRow::Red);
+        row[bit]->setColour(on ? BitRow::Green : BitRow::Red);
     }
 }
 

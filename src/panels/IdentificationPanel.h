@@ -2,9 +2,10 @@
 
 #include "chip/Word.h"
 
-#include <QGroupBox>
+#include "panels/PanelBox.h"
 #include <array>
 
+class BitCell;
 class ChipLink;
 class MessageService;
 class QLabel;
@@ -12,7 +13,7 @@ class QLabel;
 // The Manufacturer ID (0xFE) and Device ID (0xFF) of the chip, each as a row
 // of sixteen coloured bit labels and as four hexadecimal digits, beside the
 // values the selected part should answer with. The user compares them by eye.
-class IdentificationPanel : public QGroupBox
+class IdentificationPanel : public PanelBox
 {
     Q_OBJECT
 
@@ -25,15 +26,15 @@ public:
     void read();
 
 private:
-    using LabelRow = std::array<QLabel *, Word::BitCount>;
+    using CellRow = std::array<BitCell *, Word::BitCount>;
 
-    LabelRow makeRow(const QString &name, int topTwips);
-    static void showWord(quint16 word, QLabel &value, const LabelRow &row);
+    CellRow makeRow(const QString &name, int topTwips);
+    static void showWord(quint16 word, QLabel &value, const CellRow &row);
 
     ChipLink &m_link;
     MessageService &m_messages;
-    LabelRow m_manufacturerBits{};
-    LabelRow m_deviceBits{};
+    CellRow m_manufacturerBits{};
+    CellRow m_deviceBits{};
     QLabel *m_manufacturerValue = nullptr;
     QLabel *m_deviceValue = nullptr;
     QLabel *m_partNumber = nullptr;

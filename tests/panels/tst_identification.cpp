@@ -1,4 +1,5 @@
 // The Manufacturer and Device ID panel against the simulated board.
+#include "panels/BitCell.h"
 #include "panels/BitRow.h"
 #include "support/PanelProbe.h"
 
@@ -19,25 +20,21 @@ private slots:
 };
 
 namespace {
-// "1"/"0" of each bit label of a row, bit 15 first, and whether each is
-// coloured as the BitRow colours say and shows its digit on one line.
+// "1"/"0" of each bit cell of a row, bit 15 first, and whether each is
+// coloured as the BitRow colours say.
 QString bitTexts(AppFixture &app, const QString &row, bool &coloured)
 {
     QString bits;
     coloured = true;
     for (int bit = 15; bit >= 0; --bit) {
-        auto *label = app.find<QLabel>(QString("%1_%2").arg(row).arg(bit));
-        const QString text = label->text();
+        const BitCell *cell = app.find<BitCell>(QString("%1_%2").arg(row).arg(bit));
+        const QString text = cell->text();
         if (text != "1" && text != "0") {
             bits += '?';
             continue;
         }
         bits += text;
-        const QColor colour = label->palette().color(label->backgroundRole());
-        const QRect shown =
-            label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, text);
-        coloured = coloured && colour == (text == "1" ? BitRow::Green : BitRow::Red) &&
-                   shown.height() <= label->fontMetrics().height();
+        coloured = coloured && cell->colour() == (text == "1" ? BitRow::Green : BitRow::Red);
     }
     return bits;
 }
@@ -49,9 +46,9 @@ void tst_Identification::startState()
     app.start();
     for (const char *row : {"lblManufId", "lblDevId"}) {
         for (int bit = 0; bit < 16; ++bit) {
-            auto *label = app.find<QLabel>(QString("%1_%2").arg(row).arg(bit));
-            QCOMPARE(label->text(), QString("0"));
-            QCOMPARE(label->backgroundRole(), QPalette::Base);
+            auto *cell = app.find<BitCell>(QString("%1_%2").arg(row).arg(bit));
+            QCOMPARE(cell->text(), QString("0"));
+            QVERIFY(!cell->colour().isValid()); // the text background
         }
     }
     QVERIFY(app.find<QLabel>("lblManufIdValue")->text().isEmpty());
@@ -118,7 +115,7 @@ void tst_Identification::failedReads()
     QCOMPARE(PanelProbe::wordReads(app), reads);
     QCOMPARE(app.find<QLabel>("lblManufIdValue")->text(), manufacturer);
     QVERIFY(app.find<QLabel>("lblDevIdValue")->text().isEmpty());
-    QCOMPARE(app.find<QLabel>("lblDevId_0")->text(), QString("0"));
+    QCOMPARE(app.find<BitCell>("lblDevId_0")->text(), QString("0"));
 }
 
 QTEST_MAIN(tst_Identification)
