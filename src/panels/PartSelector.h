@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QGroupBox>
+#include "panels/PanelBox.h"
 
 class QButtonGroup;
 
 // The "Part Number" frame: one option button per part of the part table.
-class PartSelector : public QGroupBox
+class PartSelector : public PanelBox
 {
     Q_OBJECT
 

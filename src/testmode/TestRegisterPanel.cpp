@@ -40,7 +40,7 @@ constexpr int PrefixTop = 6555;
 
 TestRegisterPanel::TestRegisterPanel(const TestRegisters::Member &member, ChipLink &link, MessageService &messages,
                                      QWidget *parent)
-    : QGroupBox(QLatin1String(member.frameCaption), parent)
+    : PanelBox(QLatin1String(member.frameCaption), parent)
     , m_member(member)
     , m_link(link)
     , m_messages(messages)
@@ -178,7 +178,7 @@ bool TestRegisterPanel::eventFilter(QObject *watched, QEvent *event)
         if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             applyField();
     }
-    return QGroupBox::eventFilter(watched, event);
+    return PanelBox::eventFilter(watched, event);
 }
 
 // True when the key is consumed.

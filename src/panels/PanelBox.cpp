@@ -1,0 +1,82 @@
+#include "panels/PanelBox.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+PanelBox::PanelBox(const QString &title, QWidget *parent)
+    : QGroupBox(title, parent)
+{
+}
+
+void PanelBox::paintEvent(QPaintEvent *event)
+{
+    if (isCheckable() || title().contains(u'&')) {
+        QGroupBox::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, framePicture());
+    if (title().isEmpty())
+        return;
+    if (!m_titleValid || m_laidOutTitle != title())
+        layOutTitle();
+    const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
+                                       : isActiveWindow() ? QPalette::Active
+                                                          : QPalette::Inactive;
+    painter.setPen(palette().color(group, QPalette::WindowText));
+    painter.drawStaticText(m_titlePosition, m_title);
+}
+
+void PanelBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_titleValid = false;
+    QGroupBox::changeEvent(event);
+}
+
+void PanelBox::resizeEvent(QResizeEvent *event)
+{
+    m_titleValid = false;
+    QGroupBox::resizeEvent(event);
+}
+
+QPixmap PanelBox::framePicture() const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("mz510x-panel-box %1x%2@%3 %4 %5 %6 %7")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(style()->name(), font().key())
+                            .arg(palette().cacheKey())
+                            .arg(int(isEnabled()) * 4 + int(isActiveWindow()) * 2 + int(title().isEmpty()));
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    QPainter painter(&picture);
+    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+    painter.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+void PanelBox::layOutTitle()
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    m_titlePosition = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this).topLeft();
+    m_laidOutTitle = title();
+    m_title.setText(m_laidOutTitle);
+    m_title.setTextFormat(Qt::PlainText);
+    m_title.prepare(QTransform(), font());
+    m_titleValid = true;
+}

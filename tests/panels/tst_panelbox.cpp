@@ -1,0 +1,122 @@
+// A panel box repaints from a shared frame picture and a laid-out title; what
+// it shows must stay what the group box of the style would draw.
+#include "panels/BitDigit.h"
+#include "panels/PanelBox.h"
+
+#include <QGroupBox>
+#include <QPainter>
+#include <QTest>
+
+class tst_PanelBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawsWhatTheStyleDraws_data();
+    void drawsWhatTheStyleDraws();
+    void digitsMatchPlainText_data();
+    void digitsMatchPlainText();
+};
+
+namespace {
+// The largest difference of any colour channel between two pictures of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max(
+                {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+QImage picture(QWidget &box)
+{
+    QWidget parent;
+    parent.resize(box.size() + QSize(20, 20));
+    box.setParent(&parent);
+    box.move(10, 10);
+    parent.show();
+    const QImage image = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    box.setParent(nullptr);
+    return image;
+}
+} // namespace
+
+void tst_PanelBox::drawsWhatTheStyleDraws_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("title") << QString() << "Charge Option (Addr 0x12)" << true;
+    // Boxes of one size share the frame, never the title.
+    QTest::newRow("another title, same size") << QString() << "Input Current (Addr 0x3F)" << true;
+    QTest::newRow("title changed after painting") << "Input Current (Addr 0x3F)"
+                                                  << "Input Voltage (Addr 0x3F)" << true;
+    QTest::newRow("disabled") << QString() << "Charge Option (Addr 0x12)" << false;
+    QTest::newRow("mnemonic left to the group box") << QString() << "&Part Number" << true;
+    QTest::newRow("no title") << QString() << QString() << true;
+}
+
+void tst_PanelBox::drawsWhatTheStyleDraws()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, title);
+    QFETCH(bool, enabled);
+    PanelBox box(first.isEmpty() ? title : first, nullptr);
+    QGroupBox reference(title);
+    for (QWidget *widget : {static_cast<QWidget *>(&box), static_cast<QWidget *>(&reference)}) {
+        widget->resize(400, 80);
+        widget->setEnabled(enabled);
+    }
+    if (!first.isEmpty()) {
+        picture(box);
+        box.setTitle(title);
+    }
+    const QImage shown = picture(box);
+    const QImage expected = picture(reference);
+    QCOMPARE(shown.size(), expected.size());
+    // Copying the frame from a picture may round a colour by one step.
+    QVERIFY2(largestDifference(shown, expected) <= 1, qPrintable(QString::number(largestDifference(shown, expected))));
+}
+
+void tst_PanelBox::digitsMatchPlainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("1 at 8 points") << "1" << 8;
+    QTest::newRow("0 at 8 points") << "0" << 8;
+    // Laid out once per font: a new size is not drawn from the old layout.
+    QTest::newRow("1 at 14 points") << "1" << 14;
+    QTest::newRow("0 at 14 points") << "0" << 14;
+}
+
+// A bit cell's caption, drawn from its kept layout, is the caption that
+// plain centred text draws.
+void tst_PanelBox::digitsMatchPlainText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pointSize);
+    QFont font;
+    font.setPointSize(pointSize);
+    const QRect area(0, 0, 33, 33);
+    QImage shown(area.size(), QImage::Format_RGB32);
+    QImage expected(area.size(), QImage::Format_RGB32);
+    for (QImage *image : {&shown, &expected}) {
+        image->fill(Qt::white);
+        QPainter painter(image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        if (image == &shown)
+            BitDigit::draw(painter, area, text);
+        else
+            painter.drawText(area, Qt::AlignCenter, text);
+    }
+    QCOMPARE(shown, expected);
+}
+
+QTEST_MAIN(tst_PanelBox)
+#include "tst_panelbox.moc"
