@@ -29,6 +29,9 @@ int Twips::fromPixelsY(const QWidget &widget, int pixels)
 
 void Twips::place(QWidget &widget, int left, int top, int width, int height)
 {
-    widget.setGeometry(toPixelsX(widget, left), toPixelsY(widget, top), toPixelsX(widget, width),
-                       toPixelsY(widget, height));
+    // Each DPI query looks up the widget's screen: once per axis is enough.
+    const int dpiX = widget.logicalDpiX();
+    const int dpiY = widget.logicalDpiY();
+    const auto pixels = [](int twips, int dpi) { return int(std::lround(twips * dpi / TwipsPerInch)); };
+    widget.setGeometry(pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX), pixels(height, dpiY));
 }
