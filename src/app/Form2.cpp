@@ -176,9 +176,13 @@ void Form2::buildScreens()
 
 void Form2::buildApplicationScreen()
 {
-    // The controls are laid out in twips for an 8-point font.
+    // The controls are laid out in twips for an 8-point font. Their captions
+    // are plain Latin text, drawn without kerning pairs or ligatures: laying
+    // one out then maps characters to glyphs instead of running the shaping
+    // engine over it.
     QFont font = picApplication->font();
     font.setPointSize(8);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     picApplication->setFont(font);
     m_chargeOption = new ChargeOptionPanel(m_services.link, m_panelState, *m_messages, picApplication);
     connect(m_chargeOption, &ChargeOptionPanel::partDressingNeeded, this, &Form2::ChangePartNumber);
