@@ -63,7 +63,9 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     m_conditionField = new QLabel(statusBar());
     m_conditionField->setObjectName(QStringLiteral("lblCondition"));
-    m_conditionField->setStyleSheet(QStringLiteral("color: #C00000;"));
+    QPalette red = m_conditionField->palette();
+    red.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
+    m_conditionField->setPalette(red);
     m_conditionField->hide();
     statusBar()->addPermanentWidget(m_conditionField);
 }

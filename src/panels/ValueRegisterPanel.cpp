@@ -34,7 +34,9 @@ ValueRegisterPanel::ValueRegisterPanel(const ValueRegister &reg, ChipLink &link,
     font.setPointSizeF(11.25);
     font.setBold(true);
     m_warning->setFont(font);
-    m_warning->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    QPalette red = m_warning->palette();
+    red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+    m_warning->setPalette(red);
     Twips::place(*m_warning, 10000, 120, 1215, 975);
     m_warning->hide();
 

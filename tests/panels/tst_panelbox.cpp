@@ -33,14 +33,17 @@ int largestDifference(const QImage &a, const QImage &b)
     return largest;
 }
 
-QImage picture(QWidget &box)
+// The box on a plain window, all of it or the part of it in `part`, which
+// it repaints alone (as behind a control that changed).
+QImage picture(QWidget &box, const QRect &part = QRect())
 {
     QWidget parent;
     parent.resize(box.size() + QSize(20, 20));
     box.setParent(&parent);
     box.move(10, 10);
     parent.show();
-    const QImage image = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        (part.isNull() ? parent.grab() : box.grab(part)).toImage().convertToFormat(QImage::Format_RGB32);
     box.setParent(nullptr);
     return image;
 }
@@ -51,14 +54,19 @@ void tst_PanelBox::drawsWhatTheStyleDraws_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("title") << QString() << "Charge Option (Addr 0x12)" << true;
+    QTest::addColumn<QRect>("part");
+    const QRect whole;
+    // Across the title and the frame's top left corner, as behind a control there.
+    const QRect part(0, 0, 120, 40);
+    QTest::newRow("title") << QString() << "Charge Option (Addr 0x12)" << true << whole;
+    QTest::newRow("title, a part") << QString() << "Charge Option (Addr 0x12)" << true << part;
     // Boxes of one size share the frame, never the title.
-    QTest::newRow("another title, same size") << QString() << "Input Current (Addr 0x3F)" << true;
+    QTest::newRow("another title, same size, a part") << QString() << "Input Current (Addr 0x3F)" << true << part;
     QTest::newRow("title changed after painting") << "Input Current (Addr 0x3F)"
-                                                  << "Input Voltage (Addr 0x3F)" << true;
-    QTest::newRow("disabled") << QString() << "Charge Option (Addr 0x12)" << false;
-    QTest::newRow("mnemonic left to the group box") << QString() << "&Part Number" << true;
-    QTest::newRow("no title") << QString() << QString() << true;
+                                                  << "Input Voltage (Addr 0x3F)" << true << whole;
+    QTest::newRow("disabled, a part") << QString() << "Charge Option (Addr 0x12)" << false << part;
+    QTest::newRow("mnemonic left to the group box") << QString() << "&Part Number" << true << whole;
+    QTest::newRow("no title, a part") << QString() << QString() << true << part;
 }
 
 void tst_PanelBox::drawsWhatTheStyleDraws()
@@ -66,6 +74,7 @@ void tst_PanelBox::drawsWhatTheStyleDraws()
     QFETCH(QString, first);
     QFETCH(QString, title);
     QFETCH(bool, enabled);
+    QFETCH(QRect, part);
     PanelBox box(first.isEmpty() ? title : first, nullptr);
     QGroupBox reference(title);
     for (QWidget *widget : {static_cast<QWidget *>(&box), static_cast<QWidget *>(&reference)}) {
@@ -76,8 +85,8 @@ void tst_PanelBox::drawsWhatTheStyleDraws()
         picture(box);
         box.setTitle(title);
     }
-    const QImage shown = picture(box);
-    const QImage expected = picture(reference);
+    const QImage shown = picture(box, part);
+    const QImage expected = picture(reference, part);
     QCOMPARE(shown.size(), expected.size());
     // Copying the frame from a picture may round a colour by one step.
     QVERIFY2(largestDifference(shown, expected) <= 1, qPrintable(QString::number(largestDifference(shown, expected))));
