@@ -129,8 +129,11 @@ void BM_StartupBareWindow(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_StartupWindow)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupBareWindow)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+// The machine's speed drifts over seconds (its clock, its other work): the
+// two kinds of start run in short interleaved batches, not one after the
+// other, so that a drift does not fall on one of them alone.
+BENCHMARK(BM_StartupWindow)->UseManualTime()->Iterations(6)->Repetitions(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupBareWindow)->UseManualTime()->Iterations(6)->Repetitions(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
@@ -143,7 +146,11 @@ int main(int argc, char *argv[])
         int childArgc = 1;
         return runBare(childArgc, argv);
     }
-    benchmark::Initialize(&argc, argv);
+    std::vector<char *> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
