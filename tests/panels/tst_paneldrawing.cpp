@@ -1,13 +1,17 @@
-// A panel box repaints from a shared frame picture and a laid-out title; what
-// it shows must stay what the group box of the style would draw.
+// What the self-drawn parts of the panels show: a panel box repaints from a
+// shared frame picture and a laid-out title, a bit cell and its caption from
+// a kept layout; each must show what the style, a bordered label or plain
+// text would.
+#include "panels/BitCell.h"
 #include "panels/BitDigit.h"
+#include "panels/BitRow.h"
 #include "panels/PanelBox.h"
 
 #include <QGroupBox>
 #include <QPainter>
 #include <QTest>
 
-class tst_PanelBox : public QObject
+class tst_PanelDrawing : public QObject
 {
     Q_OBJECT
 
@@ -16,6 +20,8 @@ private slots:
     void drawsWhatTheStyleDraws();
     void digitsMatchPlainText_data();
     void digitsMatchPlainText();
+    void cellShowsItsColourAndBorder_data();
+    void cellShowsItsColourAndBorder();
 };
 
 namespace {
@@ -49,7 +55,7 @@ QImage picture(QWidget &box, const QRect &part = QRect())
 }
 } // namespace
 
-void tst_PanelBox::drawsWhatTheStyleDraws_data()
+void tst_PanelDrawing::drawsWhatTheStyleDraws_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("title");
@@ -69,7 +75,7 @@ void tst_PanelBox::drawsWhatTheStyleDraws_data()
     QTest::newRow("no title, a part") << QString() << QString() << true << part;
 }
 
-void tst_PanelBox::drawsWhatTheStyleDraws()
+void tst_PanelDrawing::drawsWhatTheStyleDraws()
 {
     QFETCH(QString, first);
     QFETCH(QString, title);
@@ -92,7 +98,7 @@ void tst_PanelBox::drawsWhatTheStyleDraws()
     QVERIFY2(largestDifference(shown, expected) <= 1, qPrintable(QString::number(largestDifference(shown, expected))));
 }
 
-void tst_PanelBox::digitsMatchPlainText_data()
+void tst_PanelDrawing::digitsMatchPlainText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pointSize");
@@ -105,7 +111,7 @@ void tst_PanelBox::digitsMatchPlainText_data()
 
 // A bit cell's caption, drawn from its kept layout, is the caption that
 // plain centred text draws.
-void tst_PanelBox::digitsMatchPlainText()
+void tst_PanelDrawing::digitsMatchPlainText()
 {
     QFETCH(QString, text);
     QFETCH(int, pointSize);
@@ -127,5 +133,34 @@ void tst_PanelBox::digitsMatchPlainText()
     QCOMPARE(shown, expected);
 }
 
-QTEST_MAIN(tst_PanelBox)
-#include "tst_panelbox.moc"
+void tst_PanelDrawing::cellShowsItsColourAndBorder_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not read yet: the text background") << QColor() << "0";
+    QTest::newRow("set: green") << BitRow::Green << "1";
+    QTest::newRow("clear: red") << BitRow::Red << "0";
+}
+
+void tst_PanelDrawing::cellShowsItsColourAndBorder()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QString, text);
+    BitCell cell(nullptr);
+    cell.resize(33, 33);
+    cell.setText(text);
+    cell.setColour(colour);
+    const QImage image = cell.grab().toImage();
+    const QColor back = colour.isValid() ? colour : cell.palette().color(QPalette::Base);
+    QCOMPARE(image.pixelColor(4, 4), back);
+    for (const QPoint &edge : {QPoint(16, 0), QPoint(0, 16), QPoint(16, 32), QPoint(32, 16)})
+        QCOMPARE(image.pixelColor(edge), cell.palette().color(QPalette::WindowText));
+    // The caption is there: some pixel in the middle differs from the back.
+    bool drawn = false;
+    for (int x = 10; x < 23; ++x)
+        drawn = drawn || image.pixelColor(x, 16) != back;
+    QVERIFY(drawn);
+}
+
+QTEST_MAIN(tst_PanelDrawing)
+#include "tst_paneldrawing.moc"
