@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panels/PanelBox.h"
+
 #include <optional>
 
 class BitRow;

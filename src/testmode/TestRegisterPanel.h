@@ -1,8 +1,8 @@
 #pragma once
 
+#include "panels/PanelBox.h"
 #include "testmode/TestRegisters.h"
 
-#include "panels/PanelBox.h"
 #include <array>
 
 class ChipLink;
