@@ -7,6 +7,7 @@
 #include "SilentMessages.h"
 #include "adapter/AdapterFactory.h"
 #include "adapter/ChipLink.h"
+#include "app/FontWarmUp.h"
 #include "app/Form2.h"
 #include "common/FileDialogService.h"
 
@@ -51,8 +52,10 @@ void showAndPaint(QWidget &window)
 }
 
 // The program as main() starts it on the simulated board, with folders of the parent's.
+
 int runWindow(int argc, char *argv[], const QString &settingsFolder, const QString &workFolder)
 {
+    FontWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
@@ -62,7 +65,7 @@ int runWindow(int argc, char *argv[], const QString &settingsFolder, const QStri
     ChipLink link(*adapter);
     InstantClock clock;
     QtFileDialogs files;
-    Form2 form({link, messages, files, clock, settingsFolder, workFolder});
+    Form2 form({link, messages, files, clock, settingsFolder, workFolder, false, {}, nullptr, &fonts});
     form.load();
     showAndPaint(form);
     std::_Exit(0); // the time to shut down is not start-up

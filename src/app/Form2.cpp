@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "adapter/ChipLink.h"
 #include "app/BackgroundPicture.h"
+#include "app/FontWarmUp.h"
 #include "app/LinkStatus.h"
 #include "app/SnapshotCommands.h"
 #include "app/frmAbout.h"
@@ -58,6 +59,11 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     m_history = new frmMessages(m_services.clock, this);
     m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
+    // The application screen's picture needs no font: it is drawn while the
+    // other core may still be reading the font configuration.
+    m_backgrounds[0] = renderBackground(false);
+    if (m_services.fonts)
+        m_services.fonts->wait();
     buildScreens();
     connectMenus();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
@@ -498,8 +504,7 @@ void Form2::load()
     Miscellaneous::WaitSeconds(1.0, m_services.clock);
     m_services.link.bus().TargetAddress = Chip::SmbusAddress;
 
-    centralWidget()->setFixedSize(Twips::toPixelsX(*this, WidthTwips),
-                                  Twips::toPixelsY(*this, ScreenTopTwips + ScreenHeightTwips));
+    centralWidget()->setFixedSize(screensSize());
     Twips::place(*picTestMode, 0, ScreenTopTwips, WidthTwips, ScreenHeightTwips);
     Twips::place(*picApplication, 0, ScreenTopTwips, WidthTwips, ScreenHeightTwips);
     picTestMode->hide();
@@ -534,21 +539,33 @@ void Form2::paintBackground()
 
 // The picture of the board sits at the right, where the test-mode screen has
 // its Trim 2 panel: that screen gets the same sky without it. Each picture is
-// drawn once, at the window's size, when its screen is first shown.
+// drawn once, at the window's size.
 void Form2::showBackground(bool testModeScreen)
 {
     QPixmap &picture = m_backgrounds[testModeScreen ? 1 : 0];
-    if (picture.isNull()) {
-        QSvgRenderer renderer(testModeScreen ? QStringLiteral(":/pictures/background-plain.svg")
-                                             : QStringLiteral(":/pictures/background.svg"));
-        if (!renderer.isValid())
-            return;
-        picture = QPixmap(centralWidget()->size());
-        picture.fill(centralWidget()->palette().color(QPalette::Window));
-        QPainter painter(&picture);
-        renderer.render(&painter);
-    }
-    m_background->setPicture(picture);
+    if (picture.size() != centralWidget()->size())
+        picture = renderBackground(testModeScreen);
+    if (!picture.isNull())
+        m_background->setPicture(picture);
+}
+
+QPixmap Form2::renderBackground(bool testModeScreen) const
+{
+    QSvgRenderer renderer(testModeScreen ? QStringLiteral(":/pictures/background-plain.svg")
+                                         : QStringLiteral(":/pictures/background.svg"));
+    if (!renderer.isValid())
+        return {};
+    QPixmap picture(screensSize());
+    picture.fill(palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    return picture;
+}
+
+// The band above the screens and one screen.
+QSize Form2::screensSize() const
+{
+    return {Twips::toPixelsX(*this, WidthTwips), Twips::toPixelsY(*this, ScreenTopTwips + ScreenHeightTwips)};
 }
 
 void Form2::closeEvent(QCloseEvent *event)

@@ -20,6 +20,7 @@ class ChargeOptionPanel;
 class ChipLink;
 class Clock;
 class FileDialogService;
+class FontWarmUp;
 class IdentificationPanel;
 class MessageService;
 class InputFileService;
@@ -56,6 +57,9 @@ struct Form2Services
     // Tells when the adapter goes and comes back; none: an unplug is only
     // noticed by the failing transactions, and nothing reopens the adapter.
     AdapterMonitor *monitor = nullptr;
+    // Reads the font configuration on another core while the window starts;
+    // none: Qt reads it when the screens first need a font.
+    FontWarmUp *fonts = nullptr;
 };
 
 // The main window: start-up, the menus, the application and test-mode screens,
@@ -105,6 +109,8 @@ private:
     void choosePart(int index);
     void paintBackground();
     void showBackground(bool testModeScreen);
+    QPixmap renderBackground(bool testModeScreen) const;
+    QSize screensSize() const;
     void buildTimedServices();
     QString settingsFilePath() const;
     qint16 readPeriodSetting(const QString &key, const QString &defaultText);

@@ -4,6 +4,7 @@
 #include "adapter/BusTrace.h"
 #include "adapter/ChipLink.h"
 #include "app/CommandLine.h"
+#include "app/FontWarmUp.h"
 #include "app/Form2.h"
 #include "app/TerminationSignals.h"
 #include "app/WorkFolder.h"
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    FontWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
@@ -93,7 +95,7 @@ int main(int argc, char *argv[])
     });
     const std::unique_ptr<AdapterMonitor> monitor = AdapterFactory::createMonitor(options->adapter, *adapter);
     Form2 form({link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering,
-                AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get()});
+                AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get(), &fonts});
     window = &form;
     form.load();
     form.show();
