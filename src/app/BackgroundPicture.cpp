@@ -1,5 +1,7 @@
 #include "app/BackgroundPicture.h"
 
+#include "common/PictureBands.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -21,6 +23,5 @@ void BackgroundPicture::paintEvent(QPaintEvent *event)
     if (m_picture.isNull())
         return;
     QPainter painter(this);
-    for (const QRect &rect : event->region())
-        painter.drawPixmap(rect, m_picture, rect);
+    PictureBands::draw(painter, event->region(), m_picture);
 }

@@ -4,9 +4,9 @@
 #include <QWidget>
 
 // The main window's central widget: a picture of its own size behind the
-// screens. It copies the part of the pixmap that a repaint needs a line at a
-// time; a palette brush would be tiled pixel by pixel, on Qt's thread pool,
-// behind every control that repaints.
+// screens. It copies the part of the pixmap that a repaint needs, in bands
+// that stay on this thread; a palette brush would be tiled pixel by pixel, on
+// Qt's thread pool, behind every control that repaints.
 class BackgroundPicture : public QWidget
 {
     Q_OBJECT

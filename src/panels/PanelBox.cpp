@@ -1,6 +1,9 @@
 #include "panels/PanelBox.h"
 
+#include "common/PictureBands.h"
+
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
@@ -18,7 +21,7 @@ void PanelBox::paintEvent(QPaintEvent *event)
         return;
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, framePicture());
+    PictureBands::draw(painter, event->region(), framePicture());
     if (title().isEmpty())
         return;
     if (!m_titleValid || m_laidOutTitle != title())

@@ -2,6 +2,7 @@
 // shared frame picture and a laid-out title, a bit cell and its caption from
 // a kept layout; each must show what the style, a bordered label or plain
 // text would.
+#include "common/PictureBands.h"
 #include "panels/BitCell.h"
 #include "panels/BitDigit.h"
 #include "panels/BitRow.h"
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QTest>
+#include <functional>
 
 class tst_PanelDrawing : public QObject
 {
@@ -22,6 +24,8 @@ private slots:
     void digitsMatchPlainText();
     void cellShowsItsColourAndBorder_data();
     void cellShowsItsColourAndBorder();
+    void bandsDrawThePictureInOnePiece_data();
+    void bandsDrawThePictureInOnePiece();
 };
 
 namespace {
@@ -163,4 +167,47 @@ void tst_PanelDrawing::cellShowsItsColourAndBorder()
 }
 
 QTEST_MAIN(tst_PanelDrawing)
+void tst_PanelDrawing::bandsDrawThePictureInOnePiece_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("translucent");
+    QTest::addColumn<QRegion>("area");
+    // The repainted area of a panel with opaque controls in it.
+    const QRegion holes = QRegion(0, 0, 300, 200) - QRegion(40, 30, 20, 150) - QRegion(100, 30, 21, 150);
+    QTest::newRow("frame around controls") << 1.0 << true << holes;
+    QTest::newRow("background, taller than a band") << 1.0 << false << QRegion(5, 3, 290, 190);
+    QTest::newRow("area beyond the picture") << 1.0 << true << QRegion(250, 150, 200, 200);
+    QTest::newRow("double pixels") << 2.0 << true << holes;
+    QTest::newRow("one and a half pixels") << 1.5 << true << holes;
+}
+
+void tst_PanelDrawing::bandsDrawThePictureInOnePiece()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(bool, translucent);
+    QFETCH(QRegion, area);
+    // Every pixel differs from its neighbours: a band a line out of place shows.
+    QImage source(QSize(300, 200) * ratio, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y,
+                            qRgba(x % 256, y % 256, (x * 7 + y * 13) % 256, translucent ? 64 + (x + y) % 192 : 255));
+    QPixmap picture = QPixmap::fromImage(source);
+    picture.setDevicePixelRatio(ratio);
+    const auto paint = [&](const std::function<void(QPainter &)> &draw) {
+        QImage target(QSize(460, 360) * ratio, QImage::Format_RGB32);
+        target.setDevicePixelRatio(ratio);
+        target.fill(Qt::darkCyan);
+        QPainter painter(&target);
+        draw(painter);
+        return target;
+    };
+    const QImage banded = paint([&](QPainter &painter) { PictureBands::draw(painter, area, picture); });
+    const QImage whole = paint([&](QPainter &painter) {
+        painter.setClipRegion(area);
+        painter.drawPixmap(0, 0, picture);
+    });
+    QCOMPARE(banded, whole);
+}
+
 #include "tst_paneldrawing.moc"
