@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSvgRenderer>
+#include <future>
 #include <limits>
 
 namespace {
@@ -59,9 +60,11 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     m_history = new frmMessages(m_services.clock, this);
     m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
-    // The application screen's picture needs no font: it is drawn while the
-    // other core may still be reading the font configuration.
-    m_backgrounds[0] = renderBackground(false);
+    // The application screen's picture needs no font and no widget: it is
+    // drawn on a thread of its own (here, when no thread can be had) while
+    // this one builds the screens.
+    m_applicationBackground = std::async(std::launch::async | std::launch::deferred, &Form2::renderBackground, false,
+                                         screensSize(), palette().color(QPalette::Window));
     if (m_services.fonts)
         m_services.fonts->wait();
     buildScreens();
@@ -530,8 +533,6 @@ void Form2::load()
     Miscellaneous::CenterForm(*this);
 }
 
-// The picture is drawn once, straight into a pixmap of the screens' size and
-// format: an image would be converted to one at the first paint.
 void Form2::paintBackground()
 {
     showBackground(!picTestMode->isHidden());
@@ -543,20 +544,25 @@ void Form2::paintBackground()
 void Form2::showBackground(bool testModeScreen)
 {
     QPixmap &picture = m_backgrounds[testModeScreen ? 1 : 0];
+    if (!testModeScreen && m_applicationBackground.valid())
+        picture = QPixmap::fromImage(m_applicationBackground.get());
     if (picture.size() != centralWidget()->size())
-        picture = renderBackground(testModeScreen);
+        picture = QPixmap::fromImage(
+            renderBackground(testModeScreen, centralWidget()->size(), palette().color(QPalette::Window)));
     if (!picture.isNull())
         m_background->setPicture(picture);
 }
 
-QPixmap Form2::renderBackground(bool testModeScreen) const
+// Drawn in the screen's own format, the picture becomes a pixmap without
+// being copied or converted.
+QImage Form2::renderBackground(bool testModeScreen, QSize size, QColor fill)
 {
     QSvgRenderer renderer(testModeScreen ? QStringLiteral(":/pictures/background-plain.svg")
                                          : QStringLiteral(":/pictures/background.svg"));
     if (!renderer.isValid())
         return {};
-    QPixmap picture(screensSize());
-    picture.fill(palette().color(QPalette::Window));
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(fill);
     QPainter painter(&picture);
     renderer.render(&painter);
     return picture;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -109,7 +110,7 @@ private:
     void choosePart(int index);
     void paintBackground();
     void showBackground(bool testModeScreen);
-    QPixmap renderBackground(bool testModeScreen) const;
+    static QImage renderBackground(bool testModeScreen, QSize size, QColor fill);
     QSize screensSize() const;
     void buildTimedServices();
     QString settingsFilePath() const;
@@ -171,7 +172,8 @@ private:
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
     BackgroundPicture *m_background = nullptr;
-    std::array<QPixmap, 2> m_backgrounds; // the application screen's, the test-mode screen's
+    std::array<QPixmap, 2> m_backgrounds;        // the application screen's, the test-mode screen's
+    std::future<QImage> m_applicationBackground; // until the first is shown
     QLabel *m_adapterLabel = nullptr;
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};
