@@ -8,6 +8,7 @@
 #include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <algorithm>
 
 PanelBox::PanelBox(const QString &title, QWidget *parent)
     : QGroupBox(title, parent)
@@ -16,7 +17,7 @@ PanelBox::PanelBox(const QString &title, QWidget *parent)
 
 void PanelBox::paintEvent(QPaintEvent *event)
 {
-    if (isCheckable() || title().contains(u'&')) {
+    if (isCheckable() || title().contains(u'&') || style()->name() != QLatin1String("fusion")) {
         QGroupBox::paintEvent(event);
         return;
     }
@@ -59,17 +60,43 @@ QPixmap PanelBox::framePicture() const
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
-    picture = QPixmap(size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QStyleOptionGroupBox option;
-    initStyleOption(&option);
-    option.subControls = QStyle::SC_GroupBoxFrame;
-    QPainter painter(&picture);
-    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
-    painter.end();
+    // Fusion draws the frame by stretching a border picture along it: every
+    // column between the frame's ends is alike. The frame of a narrow box, widened
+    // by repeating such a column, is the frame the style would draw, at a
+    // small part of the cost of stretching the picture across a wide box.
+    const bool widened = ratio == 1.0 && width() > 2 * FrameEnds + 1;
+    picture = QPixmap::fromImage(widened ? widenFrame(drawnFrame(QSize(2 * FrameEnds + 1, height())), width())
+                                         : drawnFrame(size()));
     QPixmapCache::insert(key, picture);
     return picture;
+}
+
+QImage PanelBox::drawnFrame(QSize boxSize) const
+{
+    const qreal ratio = devicePixelRatioF();
+    QImage frame(boxSize * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(0, 0), boxSize);
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    QPainter painter(&frame);
+    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+    return frame;
+}
+
+QImage PanelBox::widenFrame(const QImage &narrow, int width)
+{
+    QImage frame(width, narrow.height(), narrow.format());
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(narrow.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(frame.scanLine(y));
+        std::copy(from, from + FrameEnds, to);
+        std::fill(to + FrameEnds, to + width - FrameEnds, from[FrameEnds]);
+        std::copy(from + FrameEnds + 1, from + 2 * FrameEnds + 1, to + width - FrameEnds);
+    }
+    return frame;
 }
 
 void PanelBox::layOutTitle()

@@ -10,8 +10,11 @@
 
 #include <QGroupBox>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 class tst_PanelDrawing : public QObject
 {
@@ -61,6 +64,7 @@ QImage picture(QWidget &box, const QRect &part = QRect())
 
 void tst_PanelDrawing::drawsWhatTheStyleDraws_data()
 {
+    QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("enabled");
@@ -68,26 +72,35 @@ void tst_PanelDrawing::drawsWhatTheStyleDraws_data()
     const QRect whole;
     // Across the title and the frame's top left corner, as behind a control there.
     const QRect part(0, 0, 120, 40);
-    QTest::newRow("title") << QString() << "Charge Option (Addr 0x12)" << true << whole;
-    QTest::newRow("title, a part") << QString() << "Charge Option (Addr 0x12)" << true << part;
+    const QString fusion = QStringLiteral("fusion");
+    QTest::newRow("title") << fusion << QString() << "Charge Option (Addr 0x12)" << true << whole;
+    QTest::newRow("title, a part") << fusion << QString() << "Charge Option (Addr 0x12)" << true << part;
     // Boxes of one size share the frame, never the title.
-    QTest::newRow("another title, same size, a part") << QString() << "Input Current (Addr 0x3F)" << true << part;
-    QTest::newRow("title changed after painting") << "Input Current (Addr 0x3F)"
+    QTest::newRow("another title, same size, a part")
+        << fusion << QString() << "Input Current (Addr 0x3F)" << true << part;
+    QTest::newRow("title changed after painting") << fusion << "Input Current (Addr 0x3F)"
                                                   << "Input Voltage (Addr 0x3F)" << true << whole;
-    QTest::newRow("disabled, a part") << QString() << "Charge Option (Addr 0x12)" << false << part;
-    QTest::newRow("mnemonic left to the group box") << QString() << "&Part Number" << true << whole;
-    QTest::newRow("no title, a part") << QString() << QString() << true << part;
+    QTest::newRow("disabled, a part") << fusion << QString() << "Charge Option (Addr 0x12)" << false << part;
+    QTest::newRow("mnemonic left to the group box") << fusion << QString() << "&Part Number" << true << whole;
+    QTest::newRow("no title, a part") << fusion << QString() << QString() << true << part;
+    // Another style places the title its own way: the group box paints.
+    QTest::newRow("windows style") << QStringLiteral("windows") << QString() << "Charge Option (Addr 0x12)" << true
+                                   << whole;
 }
 
 void tst_PanelDrawing::drawsWhatTheStyleDraws()
 {
+    QFETCH(QString, style);
     QFETCH(QString, first);
     QFETCH(QString, title);
     QFETCH(bool, enabled);
     QFETCH(QRect, part);
+    const std::unique_ptr<QStyle> drawing(QStyleFactory::create(style));
+    QVERIFY(drawing);
     PanelBox box(first.isEmpty() ? title : first, nullptr);
     QGroupBox reference(title);
     for (QWidget *widget : {static_cast<QWidget *>(&box), static_cast<QWidget *>(&reference)}) {
+        widget->setStyle(drawing.get());
         widget->resize(400, 80);
         widget->setEnabled(enabled);
     }
