@@ -4,7 +4,7 @@
 
 // The first time the program needs a font, fontconfig reads the system's
 // whole font configuration, dozens of XML files: about a quarter of the
-// window's start. A FontWarmUp has it read on a second core from the first
+// window's start. A FontWarmUp has it read on another core from the first
 // line of main(), while this thread opens the display and builds what needs
 // no font. Call wait() before the first font is used: a thread that needs the
 // configuration while the other one is still reading it reads it again.
@@ -12,13 +12,10 @@ class FontWarmUp
 {
 public:
     FontWarmUp();
-    ~FontWarmUp();
-    FontWarmUp(const FontWarmUp &) = delete;
-    FontWarmUp &operator=(const FontWarmUp &) = delete;
 
     // Returns once the configuration is read; at once when called again.
     void wait();
 
 private:
-    std::thread m_reader;
+    std::jthread m_reader;
 };

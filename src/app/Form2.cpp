@@ -17,6 +17,7 @@
 #include "common/IniFile.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
+#include "common/OtherCore.h"
 #include "common/PeriodicTimer.h"
 #include "common/Twips.h"
 #include "panels/ChargeOptionPanel.h"
@@ -43,6 +44,7 @@
 #include <QSvgRenderer>
 #include <future>
 #include <limits>
+#include <system_error>
 
 namespace {
 const QString ApplicationTitle = QLatin1String(Version::ApplicationTitle);
@@ -61,10 +63,16 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
     // The application screen's picture needs no font and no widget: it is
-    // drawn on a thread of its own (here, when no thread can be had) while
-    // this one builds the screens.
-    m_applicationBackground = std::async(std::launch::async | std::launch::deferred, &Form2::renderBackground, false,
-                                         screensSize(), palette().color(QPalette::Window));
+    // drawn on a thread of its own while this one builds the screens.
+    std::packaged_task<QImage()> drawing([size = screensSize(), fill = palette().color(QPalette::Window)] {
+        return renderBackground(false, size, fill);
+    });
+    m_applicationBackground = drawing.get_future();
+    try {
+        m_backgroundDrawing = OtherCore::start(std::move(drawing));
+    } catch (const std::system_error &) {
+        m_applicationBackground = {}; // no thread to spare: drawn when it is shown
+    }
     if (m_services.fonts)
         m_services.fonts->wait();
     buildScreens();
@@ -544,8 +552,9 @@ void Form2::paintBackground()
 void Form2::showBackground(bool testModeScreen)
 {
     QPixmap &picture = m_backgrounds[testModeScreen ? 1 : 0];
-    if (!testModeScreen && m_applicationBackground.valid())
+    if (!testModeScreen && m_applicationBackground.valid()) {
         picture = QPixmap::fromImage(m_applicationBackground.get());
+    }
     if (picture.size() != centralWidget()->size())
         picture = QPixmap::fromImage(
             renderBackground(testModeScreen, centralWidget()->size(), palette().color(QPalette::Window)));

@@ -14,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class AdapterMonitor;
 class BackgroundPicture;
@@ -174,6 +175,7 @@ private:
     BackgroundPicture *m_background = nullptr;
     std::array<QPixmap, 2> m_backgrounds;        // the application screen's, the test-mode screen's
     std::future<QImage> m_applicationBackground; // until the first is shown
+    std::jthread m_backgroundDrawing;
     QLabel *m_adapterLabel = nullptr;
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};
