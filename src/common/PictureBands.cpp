@@ -1,12 +1,13 @@
 #include "common/PictureBands.h"
 
+#include <QColor>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
 
-void PictureBands::draw(QPainter &painter, const QRegion &area, const QPixmap &picture)
+void PictureBands::draw(QPainter &painter, const QRegion &area, const QPixmap &picture, QPoint origin)
 {
     const qreal ratio = picture.devicePixelRatio();
     // Bands fall on whole pixels only at a whole pixel ratio; at another the
@@ -14,17 +15,23 @@ void PictureBands::draw(QPainter &painter, const QRegion &area, const QPixmap &p
     if (ratio != std::floor(ratio)) {
         painter.save();
         painter.setClipRegion(area, Qt::IntersectClip);
-        painter.drawPixmap(0, 0, picture);
+        painter.drawPixmap(origin, picture);
         painter.restore();
         return;
     }
     const int scale = int(ratio);
     const int lines = std::max(1, Lines / scale);
-    const QRect bounds(QPoint(0, 0), picture.size() / scale);
+    const QRect bounds(origin, picture.size() / scale);
     for (const QRect &rect : area &bounds) {
         for (int top = rect.top(); top <= rect.bottom(); top += lines) {
             const QRect band(rect.left(), top, rect.width(), std::min(lines, rect.bottom() + 1 - top));
-            painter.drawPixmap(band, picture, QRect(band.topLeft() * scale, band.size() * scale));
+            painter.drawPixmap(band, picture, QRect((band.topLeft() - origin) * scale, band.size() * scale));
         }
     }
+}
+
+void PictureBands::fill(QPainter &painter, const QRect &rect, const QColor &colour)
+{
+    for (int top = rect.top(); top <= rect.bottom(); top += Lines)
+        painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(Lines, rect.bottom() + 1 - top)), colour);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QPoint>
+
+class QColor;
 class QPainter;
 class QPixmap;
+class QRect;
 class QRegion;
 
 // Qt's raster engine hands a drawing of more than about a hundred spans (a
@@ -10,10 +14,14 @@ class QRegion;
 // costs more than the copy: the pool's threads are started at the first paint,
 // and each hand-over wakes the other core. These copies stay on this thread:
 // one rectangle of the repainted area at a time, a band of lines at a time.
+// (A translucent fill is split the same way.)
 namespace PictureBands {
 inline constexpr int Lines = 64;
 
 // Draws the part of `picture` within `area`, the picture's top left corner at
-// the painter's origin.
-void draw(QPainter &painter, const QRegion &area, const QPixmap &picture);
+// `origin`.
+void draw(QPainter &painter, const QRegion &area, const QPixmap &picture, QPoint origin = {});
+
+// Fills `rect` with `colour`, which may be translucent.
+void fill(QPainter &painter, const QRect &rect, const QColor &colour);
 } // namespace PictureBands

@@ -1,6 +1,7 @@
 #include "panels/PanelBox.h"
 
 #include "common/PictureBands.h"
+#include "panels/PanelFrame.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -8,7 +9,6 @@
 #include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
-#include <algorithm>
 
 PanelBox::PanelBox(const QString &title, QWidget *parent)
     : QGroupBox(title, parent)
@@ -22,7 +22,10 @@ void PanelBox::paintEvent(QPaintEvent *event)
         return;
     }
     QPainter painter(this);
-    PictureBands::draw(painter, event->region(), framePicture());
+    if (devicePixelRatioF() == 1.0 && width() >= PanelFrame::NarrowWidth)
+        frame().draw(painter, event->region(), width());
+    else
+        PictureBands::draw(painter, event->region(), framePicture(size()));
     if (title().isEmpty())
         return;
     if (!m_titleValid || m_laidOutTitle != title())
@@ -47,56 +50,47 @@ void PanelBox::resizeEvent(QResizeEvent *event)
     QGroupBox::resizeEvent(event);
 }
 
-QPixmap PanelBox::framePicture() const
+const PanelFrame &PanelBox::frame() const
 {
-    const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("mz510x-panel-box %1x%2@%3 %4 %5 %6 %7")
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(style()->name(), font().key())
-                            .arg(palette().cacheKey())
-                            .arg(int(isEnabled()) * 4 + int(isActiveWindow()) * 2 + int(title().isEmpty()));
+    const QSize narrow(PanelFrame::NarrowWidth, height());
+    const QString key = frameKey(narrow);
+    if (key != m_frameKey) {
+        m_frame = PanelFrame(framePicture(narrow));
+        m_frameKey = key;
+    }
+    return m_frame;
+}
+
+QString PanelBox::frameKey(QSize boxSize) const
+{
+    return QStringLiteral("mz510x-panel-box %1x%2@%3 %4 %5 %6 %7")
+        .arg(boxSize.width())
+        .arg(boxSize.height())
+        .arg(devicePixelRatioF())
+        .arg(style()->name(), font().key())
+        .arg(palette().cacheKey())
+        .arg(int(isEnabled()) * 4 + int(isActiveWindow()) * 2 + int(title().isEmpty()));
+}
+
+QPixmap PanelBox::framePicture(QSize boxSize) const
+{
+    const QString key = frameKey(boxSize);
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
-    // Fusion draws the frame by stretching a border picture along it: every
-    // column between the frame's ends is alike. The frame of a narrow box, widened
-    // by repeating such a column, is the frame the style would draw, at a
-    // small part of the cost of stretching the picture across a wide box.
-    const bool widened = ratio == 1.0 && width() > 2 * FrameEnds + 1;
-    picture = QPixmap::fromImage(widened ? widenFrame(drawnFrame(QSize(2 * FrameEnds + 1, height())), width())
-                                         : drawnFrame(size()));
-    QPixmapCache::insert(key, picture);
-    return picture;
-}
-
-QImage PanelBox::drawnFrame(QSize boxSize) const
-{
     const qreal ratio = devicePixelRatioF();
-    QImage frame(boxSize * ratio, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(ratio);
-    frame.fill(Qt::transparent);
+    picture = QPixmap(boxSize * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
     QStyleOptionGroupBox option;
     initStyleOption(&option);
     option.rect = QRect(QPoint(0, 0), boxSize);
     option.subControls = QStyle::SC_GroupBoxFrame;
-    QPainter painter(&frame);
+    QPainter painter(&picture);
     style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
-    return frame;
-}
-
-QImage PanelBox::widenFrame(const QImage &narrow, int width)
-{
-    QImage frame(width, narrow.height(), narrow.format());
-    for (int y = 0; y < frame.height(); ++y) {
-        const auto *from = reinterpret_cast<const QRgb *>(narrow.constScanLine(y));
-        auto *to = reinterpret_cast<QRgb *>(frame.scanLine(y));
-        std::copy(from, from + FrameEnds, to);
-        std::fill(to + FrameEnds, to + width - FrameEnds, from[FrameEnds]);
-        std::copy(from + FrameEnds + 1, from + 2 * FrameEnds + 1, to + width - FrameEnds);
-    }
-    return frame;
+    painter.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 void PanelBox::layOutTitle()
