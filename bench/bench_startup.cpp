@@ -57,6 +57,7 @@ int runWindow(int argc, char *argv[], const QString &settingsFolder, const QStri
 {
     FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.applicationStarted();
     QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));

@@ -2,21 +2,45 @@
 
 #include "common/OtherCore.h"
 
+#include <QFontDatabase>
+#include <QStringList>
 #include <fontconfig/fontconfig.h>
 #include <system_error>
 
 FontWarmUp::FontWarmUp()
 {
     try {
-        m_reader = OtherCore::start([] { FcInit(); });
+        m_reader = OtherCore::start([this](std::stop_token stop) { read(stop); });
     } catch (const std::system_error &) {
         // No thread to spare: Qt reads the configuration when it needs it, as
         // it would without a warm-up.
     }
 }
 
+void FontWarmUp::read(std::stop_token stop)
+{
+    FcInit();
+    std::unique_lock lock(m_mutex);
+    if (m_started.wait(lock, stop, [this] { return m_applicationStarted; })) {
+        lock.unlock();
+        QFontDatabase::families(); // fills Qt's list under Qt's own lock
+    }
+}
+
+void FontWarmUp::applicationStarted()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_applicationStarted = true;
+    }
+    m_started.notify_all();
+}
+
 void FontWarmUp::wait()
 {
-    if (m_reader.joinable())
-        m_reader.join();
+    if (!m_reader.joinable())
+        return;
+    // Before the application has started, the reader stops after fontconfig.
+    m_reader.request_stop();
+    m_reader.join();
 }

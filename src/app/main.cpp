@@ -44,6 +44,7 @@ int main(int argc, char *argv[])
 
     FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.applicationStarted();
     QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
