@@ -552,9 +552,8 @@ void Form2::paintBackground()
 void Form2::showBackground(bool testModeScreen)
 {
     QPixmap &picture = m_backgrounds[testModeScreen ? 1 : 0];
-    if (!testModeScreen && m_applicationBackground.valid()) {
+    if (!testModeScreen && m_applicationBackground.valid())
         picture = QPixmap::fromImage(m_applicationBackground.get());
-    }
     if (picture.size() != centralWidget()->size())
         picture = QPixmap::fromImage(
             renderBackground(testModeScreen, centralWidget()->size(), palette().color(QPalette::Window)));
@@ -562,8 +561,8 @@ void Form2::showBackground(bool testModeScreen)
         m_background->setPicture(picture);
 }
 
-// Drawn in the screen's own format, the picture becomes a pixmap without
-// being copied or converted.
+// Drawn in the format of an opaque pixmap on a 24- or 32-bit display, the
+// picture becomes a pixmap without being copied or converted.
 QImage Form2::renderBackground(bool testModeScreen, QSize size, QColor fill)
 {
     QSvgRenderer renderer(testModeScreen ? QStringLiteral(":/pictures/background-plain.svg")
