@@ -30,6 +30,8 @@ void PanelBox::paintEvent(QPaintEvent *event)
         return;
     if (!m_titleValid || m_laidOutTitle != title())
         layOutTitle();
+    if (!event->region().intersects(m_titleArea))
+        return; // a repaint behind a field, away from the title
     const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
                                        : isActiveWindow() ? QPalette::Active
                                                           : QPalette::Inactive;
@@ -39,8 +41,10 @@ void PanelBox::paintEvent(QPaintEvent *event)
 
 void PanelBox::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_titleValid = false;
+        m_frameShape.reset();
+    }
     QGroupBox::changeEvent(event);
 }
 
@@ -52,11 +56,12 @@ void PanelBox::resizeEvent(QResizeEvent *event)
 
 const PanelFrame &PanelBox::frame() const
 {
-    const QSize narrow(PanelFrame::NarrowWidth, height());
-    const QString key = frameKey(narrow);
-    if (key != m_frameKey) {
-        m_frame = PanelFrame(framePicture(narrow));
-        m_frameKey = key;
+    // What the frame's look depends on besides the font and the style, which
+    // announce their changes; compared at every paint, cheaply.
+    const FrameShape shape{height(), title().isEmpty(), isEnabled(), isActiveWindow(), palette().cacheKey()};
+    if (m_frameShape != shape) {
+        m_frame = PanelFrame(framePicture(QSize(PanelFrame::NarrowWidth, height())));
+        m_frameShape = shape;
     }
     return m_frame;
 }
@@ -97,7 +102,11 @@ void PanelBox::layOutTitle()
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    m_titlePosition = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this).topLeft();
+    const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    m_titlePosition = label.topLeft();
+    // A glyph may reach a little past the label's box.
+    const int overhang = fontMetrics().height() / 2;
+    m_titleArea = label.adjusted(-overhang, -overhang, overhang, overhang);
     m_laidOutTitle = title();
     m_title.setText(m_laidOutTitle);
     m_title.setTextFormat(Qt::PlainText);

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QStaticText>
+#include <optional>
 
 // A titled frame around a panel's controls that repaints cheaply with the
 // Fusion style. The style draws the frame once, for a narrow box that every
@@ -33,10 +34,21 @@ private:
     QPixmap framePicture(QSize boxSize) const;
     void layOutTitle();
 
+    struct FrameShape
+    {
+        int height;
+        bool titleEmpty;
+        bool enabled;
+        bool active;
+        qint64 palette;
+        bool operator==(const FrameShape &) const = default;
+    };
+
     mutable PanelFrame m_frame;
-    mutable QString m_frameKey;
+    mutable std::optional<FrameShape> m_frameShape; // of m_frame; none: to be drawn
     QString m_laidOutTitle;
     QStaticText m_title;
     QPoint m_titlePosition;
+    QRect m_titleArea; // where the title's glyphs may reach
     bool m_titleValid = false;
 };

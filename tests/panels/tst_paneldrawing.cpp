@@ -81,6 +81,11 @@ void tst_PanelDrawing::drawsWhatTheStyleDraws_data()
     QTest::newRow("title changed after painting") << fusion << "Input Current (Addr 0x3F)"
                                                   << "Input Voltage (Addr 0x3F)" << true << whole;
     QTest::newRow("disabled, a part") << fusion << QString() << "Charge Option (Addr 0x12)" << false << part;
+    QTest::newRow("disabled after painting") << fusion << "Charge Option (Addr 0x12)"
+                                             << "Charge Option (Addr 0x12)" << false << whole;
+    // Behind a field, away from the title.
+    QTest::newRow("a part under the title")
+        << fusion << QString() << "Charge Option (Addr 0x12)" << true << QRect(150, 40, 200, 25);
     QTest::newRow("mnemonic left to the group box") << fusion << QString() << "&Part Number" << true << whole;
     QTest::newRow("no title, a part") << fusion << QString() << QString() << true << part;
     // Another style places the title its own way: the group box paints.
@@ -102,12 +107,13 @@ void tst_PanelDrawing::drawsWhatTheStyleDraws()
     for (QWidget *widget : {static_cast<QWidget *>(&box), static_cast<QWidget *>(&reference)}) {
         widget->setStyle(drawing.get());
         widget->resize(400, 80);
-        widget->setEnabled(enabled);
     }
-    if (!first.isEmpty()) {
+    reference.setEnabled(enabled);
+    // A box painted first enabled with the first title, then changed.
+    if (!first.isEmpty())
         picture(box);
-        box.setTitle(title);
-    }
+    box.setTitle(title);
+    box.setEnabled(enabled);
     const QImage shown = picture(box, part);
     const QImage expected = picture(reference, part);
     QCOMPARE(shown.size(), expected.size());
