@@ -9,11 +9,13 @@
 
 FontWarmUp::FontWarmUp()
 {
+    // With no other core, Qt reads the configuration when it needs it, as it
+    // would without a warm-up; so too when no thread can be started.
+    if (!OtherCore::available())
+        return;
     try {
         m_reader = OtherCore::start([this](std::stop_token stop) { read(stop); });
     } catch (const std::system_error &) {
-        // No thread to spare: Qt reads the configuration when it needs it, as
-        // it would without a warm-up.
     }
 }
 

@@ -63,15 +63,18 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
     // The application screen's picture needs no font and no widget: it is
-    // drawn on a thread of its own while this one builds the screens.
-    std::packaged_task<QImage()> drawing([size = screensSize(), fill = palette().color(QPalette::Window)] {
-        return renderBackground(false, size, fill);
-    });
-    m_applicationBackground = drawing.get_future();
-    try {
-        m_backgroundDrawing = OtherCore::start(std::move(drawing));
-    } catch (const std::system_error &) {
-        m_applicationBackground = {}; // no thread to spare: drawn when it is shown
+    // drawn on another core while this one builds the screens (with no other
+    // core, or no thread to spare, it is drawn when it is shown).
+    if (OtherCore::available()) {
+        std::packaged_task<QImage()> drawing([size = screensSize(), fill = palette().color(QPalette::Window)] {
+            return renderBackground(false, size, fill);
+        });
+        m_applicationBackground = drawing.get_future();
+        try {
+            m_backgroundDrawing = OtherCore::start(std::move(drawing));
+        } catch (const std::system_error &) {
+            m_applicationBackground = {};
+        }
     }
     if (m_services.fonts)
         m_services.fonts->wait();

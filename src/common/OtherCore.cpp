@@ -3,6 +3,12 @@
 #include <pthread.h>
 #include <sched.h>
 
+bool OtherCore::available()
+{
+    cpu_set_t cores;
+    return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+}
+
 void OtherCore::moveAway(std::jthread &thread)
 {
     cpu_set_t cores;
