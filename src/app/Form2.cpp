@@ -17,7 +17,6 @@
 #include "common/IniFile.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
-#include "common/OtherCore.h"
 #include "common/PeriodicTimer.h"
 #include "common/Twips.h"
 #include "panels/ChargeOptionPanel.h"
@@ -42,9 +41,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSvgRenderer>
-#include <future>
 #include <limits>
-#include <system_error>
 
 namespace {
 const QString ApplicationTitle = QLatin1String(Version::ApplicationTitle);
@@ -62,20 +59,6 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     m_history = new frmMessages(m_services.clock, this);
     m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
-    // The application screen's picture needs no font and no widget: it is
-    // drawn on another core while this one builds the screens (with no other
-    // core, or no thread to spare, it is drawn when it is shown).
-    if (OtherCore::available()) {
-        std::packaged_task<QImage()> drawing([size = screensSize(), fill = palette().color(QPalette::Window)] {
-            return renderBackground(false, size, fill);
-        });
-        m_applicationBackground = drawing.get_future();
-        try {
-            m_backgroundDrawing = OtherCore::start(std::move(drawing));
-        } catch (const std::system_error &) {
-            m_applicationBackground = {};
-        }
-    }
     if (m_services.fonts)
         m_services.fonts->wait();
     buildScreens();
@@ -551,12 +534,10 @@ void Form2::paintBackground()
 
 // The picture of the board sits at the right, where the test-mode screen has
 // its Trim 2 panel: that screen gets the same sky without it. Each picture is
-// drawn once, at the window's size.
+// drawn once, at the window's size, when its screen is first shown.
 void Form2::showBackground(bool testModeScreen)
 {
     QPixmap &picture = m_backgrounds[testModeScreen ? 1 : 0];
-    if (!testModeScreen && m_applicationBackground.valid())
-        picture = QPixmap::fromImage(m_applicationBackground.get());
     if (picture.size() != centralWidget()->size())
         picture = QPixmap::fromImage(
             renderBackground(testModeScreen, centralWidget()->size(), palette().color(QPalette::Window)));

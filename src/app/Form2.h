@@ -11,10 +11,8 @@
 #include <QPointer>
 #include <QString>
 #include <array>
-#include <future>
 #include <memory>
 #include <optional>
-#include <thread>
 
 class AdapterMonitor;
 class BackgroundPicture;
@@ -173,9 +171,7 @@ private:
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
     BackgroundPicture *m_background = nullptr;
-    std::array<QPixmap, 2> m_backgrounds;        // the application screen's, the test-mode screen's
-    std::future<QImage> m_applicationBackground; // until the first is shown
-    std::jthread m_backgroundDrawing;
+    std::array<QPixmap, 2> m_backgrounds; // the application screen's, the test-mode screen's
     QLabel *m_adapterLabel = nullptr;
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};
