@@ -501,7 +501,8 @@ void Form2::load()
     Miscellaneous::WaitSeconds(1.0, m_services.clock);
     m_services.link.bus().TargetAddress = Chip::SmbusAddress;
 
-    centralWidget()->setFixedSize(screensSize());
+    centralWidget()->setFixedSize(Twips::toPixelsX(*this, WidthTwips),
+                                  Twips::toPixelsY(*this, ScreenTopTwips + ScreenHeightTwips));
     Twips::place(*picTestMode, 0, ScreenTopTwips, WidthTwips, ScreenHeightTwips);
     Twips::place(*picApplication, 0, ScreenTopTwips, WidthTwips, ScreenHeightTwips);
     picTestMode->hide();
@@ -527,6 +528,8 @@ void Form2::load()
     Miscellaneous::CenterForm(*this);
 }
 
+// The picture is drawn once, straight into a pixmap of the screens' size and
+// format: an image would be converted to one at the first paint.
 void Form2::paintBackground()
 {
     showBackground(!picTestMode->isHidden());
@@ -538,32 +541,17 @@ void Form2::paintBackground()
 void Form2::showBackground(bool testModeScreen)
 {
     QPixmap &picture = m_backgrounds[testModeScreen ? 1 : 0];
-    if (picture.size() != centralWidget()->size())
-        picture = QPixmap::fromImage(
-            renderBackground(testModeScreen, centralWidget()->size(), palette().color(QPalette::Window)));
-    if (!picture.isNull())
-        m_background->setPicture(picture);
-}
-
-// Drawn in the format of an opaque pixmap on a 24- or 32-bit display, the
-// picture becomes a pixmap without being copied or converted.
-QImage Form2::renderBackground(bool testModeScreen, QSize size, QColor fill)
-{
-    QSvgRenderer renderer(testModeScreen ? QStringLiteral(":/pictures/background-plain.svg")
-                                         : QStringLiteral(":/pictures/background.svg"));
-    if (!renderer.isValid())
-        return {};
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(fill);
-    QPainter painter(&picture);
-    renderer.render(&painter);
-    return picture;
-}
-
-// The band above the screens and one screen.
-QSize Form2::screensSize() const
-{
-    return {Twips::toPixelsX(*this, WidthTwips), Twips::toPixelsY(*this, ScreenTopTwips + ScreenHeightTwips)};
+    if (picture.isNull()) {
+        QSvgRenderer renderer(testModeScreen ? QStringLiteral(":/pictures/background-plain.svg")
+                                             : QStringLiteral(":/pictures/background.svg"));
+        if (!renderer.isValid())
+            return;
+        picture = QPixmap(centralWidget()->size());
+        picture.fill(centralWidget()->palette().color(QPalette::Window));
+        QPainter painter(&picture);
+        renderer.render(&painter);
+    }
+    m_background->setPicture(picture);
 }
 
 void Form2::closeEvent(QCloseEvent *event)

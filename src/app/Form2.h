@@ -109,8 +109,6 @@ private:
     void choosePart(int index);
     void paintBackground();
     void showBackground(bool testModeScreen);
-    static QImage renderBackground(bool testModeScreen, QSize size, QColor fill);
-    QSize screensSize() const;
     void buildTimedServices();
     QString settingsFilePath() const;
     qint16 readPeriodSetting(const QString &key, const QString &defaultText);
