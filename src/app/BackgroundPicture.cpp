@@ -1,7 +1,5 @@
 #include "app/BackgroundPicture.h"
 
-#include "common/PictureBands.h"
-
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -10,7 +8,7 @@ BackgroundPicture::BackgroundPicture(QWidget *parent)
 {
 }
 
-void BackgroundPicture::setPicture(const QPixmap &picture)
+void BackgroundPicture::setPicture(const SkyPicture &picture)
 {
     m_picture = picture;
     // A picture that covers the widget leaves nothing of the window to paint.
@@ -23,5 +21,5 @@ void BackgroundPicture::paintEvent(QPaintEvent *event)
     if (m_picture.isNull())
         return;
     QPainter painter(this);
-    PictureBands::draw(painter, event->region(), m_picture);
+    m_picture.draw(painter, event->region());
 }

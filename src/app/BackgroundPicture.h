@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QPixmap>
+#include "app/SkyPicture.h"
+
 #include <QWidget>
 
 // The main window's central widget: a picture of its own size behind the
-// screens. It copies the part of the pixmap that a repaint needs, in bands
+// screens. It paints the part of the picture that a repaint needs, in pieces
 // that stay on this thread; a palette brush would be tiled pixel by pixel, on
 // Qt's thread pool, behind every control that repaints.
 class BackgroundPicture : public QWidget
@@ -14,12 +15,12 @@ class BackgroundPicture : public QWidget
 public:
     explicit BackgroundPicture(QWidget *parent);
 
-    const QPixmap &picture() const { return m_picture; }
-    void setPicture(const QPixmap &picture);
+    const SkyPicture &picture() const { return m_picture; }
+    void setPicture(const SkyPicture &picture);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap m_picture;
+    SkyPicture m_picture;
 };

@@ -36,11 +36,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QSvgRenderer>
 #include <limits>
 
 namespace {
@@ -528,8 +525,6 @@ void Form2::load()
     Miscellaneous::CenterForm(*this);
 }
 
-// The picture is drawn once, straight into a pixmap of the screens' size and
-// format: an image would be converted to one at the first paint.
 void Form2::paintBackground()
 {
     showBackground(!picTestMode->isHidden());
@@ -540,16 +535,10 @@ void Form2::paintBackground()
 // drawn once, at the window's size, when its screen is first shown.
 void Form2::showBackground(bool testModeScreen)
 {
-    QPixmap &picture = m_backgrounds[testModeScreen ? 1 : 0];
+    SkyPicture &picture = m_backgrounds[testModeScreen ? 1 : 0];
     if (picture.isNull()) {
-        QSvgRenderer renderer(testModeScreen ? QStringLiteral(":/pictures/background-plain.svg")
-                                             : QStringLiteral(":/pictures/background.svg"));
-        if (!renderer.isValid())
-            return;
-        picture = QPixmap(centralWidget()->size());
-        picture.fill(centralWidget()->palette().color(QPalette::Window));
-        QPainter painter(&picture);
-        renderer.render(&painter);
+        picture = SkyPicture::fromSvg(QStringLiteral(":/pictures/background.svg"), centralWidget()->size(),
+                                      testModeScreen ? QString() : QStringLiteral("board"));
     }
     m_background->setPicture(picture);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SkyPicture.h"
 #include "automation/LogFormat.h"
 #include "panels/PanelState.h"
 #include "panels/ValueRegisterTable.h"
@@ -169,7 +170,7 @@ private:
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
     BackgroundPicture *m_background = nullptr;
-    std::array<QPixmap, 2> m_backgrounds; // the application screen's, the test-mode screen's
+    std::array<SkyPicture, 2> m_backgrounds; // the application screen's, the test-mode screen's
     QLabel *m_adapterLabel = nullptr;
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};

@@ -1,6 +1,5 @@
 // The three commands of the Options menu: bus mode, screen, title, device
 // address and messages, and the routed charger access following the bus mode.
-#include "app/BackgroundPicture.h"
 #include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
 
@@ -227,8 +226,10 @@ void tst_TestModeSwitch::noPictureBehindTheTrimPanels()
     AppFixture app;
     app.start(true);
     const auto largestStep = [&app] {
-        const QWidget *central = app.form->centralWidget();
-        const QImage image = qobject_cast<const BackgroundPicture *>(central)->picture().toImage();
+        // The background alone, without the screens on it.
+        QWidget *central = app.form->centralWidget();
+        QImage image(central->size(), QImage::Format_RGB32);
+        central->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         const QGroupBox *frame = nullptr;
         for (const QGroupBox *box : app.form->findChildren<QGroupBox *>()) {
             if (box->title() == "0x20 Trim 2")
