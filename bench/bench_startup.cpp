@@ -7,8 +7,8 @@
 #include "SilentMessages.h"
 #include "adapter/AdapterFactory.h"
 #include "adapter/ChipLink.h"
-#include "app/FontWarmUp.h"
 #include "app/Form2.h"
+#include "app/StartupWarmUp.h"
 #include "common/FileDialogService.h"
 
 #include <QApplication>
@@ -55,9 +55,9 @@ void showAndPaint(QWidget &window)
 
 int runWindow(int argc, char *argv[], const QString &settingsFolder, const QString &workFolder)
 {
-    FontWarmUp fonts;
+    StartupWarmUp warmUp;
     QApplication app(argc, argv);
-    fonts.applicationStarted();
+    warmUp.applicationStarted();
     QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
@@ -66,7 +66,7 @@ int runWindow(int argc, char *argv[], const QString &settingsFolder, const QStri
     ChipLink link(*adapter);
     InstantClock clock;
     QtFileDialogs files;
-    Form2 form({link, messages, files, clock, settingsFolder, workFolder, false, {}, nullptr, &fonts});
+    Form2 form({link, messages, files, clock, settingsFolder, workFolder, false, {}, nullptr, &warmUp});
     form.load();
     showAndPaint(form);
     std::_Exit(0); // the time to shut down is not start-up

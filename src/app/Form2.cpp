@@ -3,9 +3,9 @@
 #include "Version.h"
 #include "adapter/ChipLink.h"
 #include "app/BackgroundPicture.h"
-#include "app/FontWarmUp.h"
 #include "app/LinkStatus.h"
 #include "app/SnapshotCommands.h"
+#include "app/StartupWarmUp.h"
 #include "app/frmAbout.h"
 #include "app/frmMessages.h"
 #include "automation/InputFileService.h"
@@ -45,6 +45,14 @@ const QString ApplicationTitle = QLatin1String(Version::ApplicationTitle);
 const QString SettingsSection = QStringLiteral("system");
 const QString LogFormatKey = QStringLiteral("Log Format");
 const QString VerifyWritesKey = QStringLiteral("Verify Writes");
+
+// The picture of the board sits at the right, where the test-mode screen has
+// its Trim 2 panel: that screen gets the same sky without it.
+SkyPicture drawBackground(QSize size, bool testModeScreen)
+{
+    return SkyPicture::fromSvg(QStringLiteral(":/pictures/background.svg"), size,
+                               testModeScreen ? QString() : QStringLiteral("board"));
+}
 } // namespace
 
 Form2::Form2(const Form2Services &services, QWidget *parent)
@@ -52,12 +60,19 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     , m_services(services)
 {
     setObjectName(QStringLiteral("Form2"));
+    // The application screen's background is drawn on the warm-up's core
+    // while this thread builds the screens.
+    if (m_services.warmUp) {
+        auto picture = std::make_shared<SkyPicture>();
+        if (m_services.warmUp->post([picture, size = screensSize()] { *picture = drawBackground(size, false); }))
+            m_backgroundAhead = picture;
+    }
     setWindowIcon(QIcon(QStringLiteral(":/icons/mz510x-evsw.svg")));
     m_history = new frmMessages(m_services.clock, this);
     m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
-    if (m_services.fonts)
-        m_services.fonts->wait();
+    if (m_services.warmUp)
+        m_services.warmUp->waitForFonts();
     buildScreens();
     connectMenus();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
@@ -498,8 +513,7 @@ void Form2::load()
     Miscellaneous::WaitSeconds(1.0, m_services.clock);
     m_services.link.bus().TargetAddress = Chip::SmbusAddress;
 
-    centralWidget()->setFixedSize(Twips::toPixelsX(*this, WidthTwips),
-                                  Twips::toPixelsY(*this, ScreenTopTwips + ScreenHeightTwips));
+    centralWidget()->setFixedSize(screensSize());
     Twips::place(*picTestMode, 0, ScreenTopTwips, WidthTwips, ScreenHeightTwips);
     Twips::place(*picApplication, 0, ScreenTopTwips, WidthTwips, ScreenHeightTwips);
     picTestMode->hide();
@@ -530,16 +544,25 @@ void Form2::paintBackground()
     showBackground(!picTestMode->isHidden());
 }
 
-// The picture of the board sits at the right, where the test-mode screen has
-// its Trim 2 panel: that screen gets the same sky without it. Each picture is
-// drawn once, at the window's size, when its screen is first shown.
+QSize Form2::screensSize() const
+{
+    return {Twips::toPixelsX(*this, WidthTwips), Twips::toPixelsY(*this, ScreenTopTwips + ScreenHeightTwips)};
+}
+
+// Each picture is drawn once, at the window's size, when its screen is first
+// shown; the application screen's may have been drawn ahead, for the size the
+// window was to have.
 void Form2::showBackground(bool testModeScreen)
 {
     SkyPicture &picture = m_backgrounds[testModeScreen ? 1 : 0];
-    if (picture.isNull()) {
-        picture = SkyPicture::fromSvg(QStringLiteral(":/pictures/background.svg"), centralWidget()->size(),
-                                      testModeScreen ? QString() : QStringLiteral("board"));
+    if (!testModeScreen && m_backgroundAhead) {
+        m_services.warmUp->finish(); // the picture is complete
+        if (m_backgroundAhead->size() == centralWidget()->size())
+            picture = *m_backgroundAhead;
+        m_backgroundAhead.reset();
     }
+    if (picture.isNull())
+        picture = drawBackground(centralWidget()->size(), testModeScreen);
     m_background->setPicture(picture);
 }
 

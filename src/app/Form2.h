@@ -21,7 +21,6 @@ class ChargeOptionPanel;
 class ChipLink;
 class Clock;
 class FileDialogService;
-class FontWarmUp;
 class IdentificationPanel;
 class MessageService;
 class InputFileService;
@@ -34,6 +33,7 @@ class QMenu;
 class RefreshService;
 class RegisterLog;
 class SnapshotCommands;
+class StartupWarmUp;
 class TestModeScreen;
 class TestModeSwitch;
 class frmAbout;
@@ -58,9 +58,10 @@ struct Form2Services
     // Tells when the adapter goes and comes back; none: an unplug is only
     // noticed by the failing transactions, and nothing reopens the adapter.
     AdapterMonitor *monitor = nullptr;
-    // Reads the font configuration on another core while the window starts;
-    // none: Qt reads it when the screens first need a font.
-    FontWarmUp *fonts = nullptr;
+    // Reads the font configuration, and draws the background picture, on
+    // another core while the window starts; none: Qt reads the configuration
+    // when the screens first need a font, and the window draws its picture.
+    StartupWarmUp *warmUp = nullptr;
 };
 
 // The main window: start-up, the menus, the application and test-mode screens,
@@ -110,6 +111,7 @@ private:
     void choosePart(int index);
     void paintBackground();
     void showBackground(bool testModeScreen);
+    QSize screensSize() const;
     void buildTimedServices();
     QString settingsFilePath() const;
     qint16 readPeriodSetting(const QString &key, const QString &defaultText);
@@ -170,7 +172,8 @@ private:
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
     BackgroundPicture *m_background = nullptr;
-    std::array<SkyPicture, 2> m_backgrounds; // the application screen's, the test-mode screen's
+    std::array<SkyPicture, 2> m_backgrounds;       // the application screen's, the test-mode screen's
+    std::shared_ptr<SkyPicture> m_backgroundAhead; // the application screen's, drawn by the warm-up
     QLabel *m_adapterLabel = nullptr;
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};

@@ -48,7 +48,7 @@ SkyPicture SkyPicture::fromSvg(const QString &file, QSize size, const QString &d
     if (!drawingId.isEmpty())
         drawing = renderer.elementExists(drawingId) ? pixelColumns(renderer, drawingId, size) : QRect(QPoint(), size);
     if (!drawing.isEmpty()) {
-        picture.m_drawing = QPixmap(drawing.size());
+        picture.m_drawing = QImage(drawing.size(), QImage::Format_RGB32);
         picture.m_drawingOrigin = drawing.topLeft();
         render(renderer, picture.m_drawing, drawing.topLeft(), size);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QPoint>
 #include <QRgb>
 #include <QSize>
@@ -15,7 +15,8 @@ class QRegion;
 // picture that shows more than the sky, one element of the file, is kept as
 // pixels; the sky is kept as a colour for each run of lines and filled. A
 // picture of the whole window would be 2 MB, each of its pages written and
-// faulted in as the window starts, and copied at every repaint.
+// faulted in as the window starts, and copied at every repaint. It is made of
+// images alone, so it may be drawn on any thread.
 class SkyPicture
 {
 public:
@@ -43,6 +44,6 @@ private:
 
     QSize m_size;
     std::vector<Run> m_sky; // from the top, each run of lines one colour
-    QPixmap m_drawing;
+    QImage m_drawing;
     QPoint m_drawingOrigin;
 };

@@ -4,8 +4,8 @@
 #include "adapter/BusTrace.h"
 #include "adapter/ChipLink.h"
 #include "app/CommandLine.h"
-#include "app/FontWarmUp.h"
 #include "app/Form2.h"
+#include "app/StartupWarmUp.h"
 #include "app/TerminationSignals.h"
 #include "app/WorkFolder.h"
 #include "common/Clock.h"
@@ -43,12 +43,12 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    FontWarmUp fonts;
+    StartupWarmUp warmUp;
     QApplication app(argc, argv);
-    fonts.applicationStarted();
-    // The reader fills the application's list of fonts: on every way out, it
+    warmUp.applicationStarted();
+    // The warm-up fills the application's list of fonts: on every way out, it
     // ends before the application does.
-    const auto fontsRead = qScopeGuard([&fonts] { fonts.wait(); });
+    const auto warmUpDone = qScopeGuard([&warmUp] { warmUp.finish(); });
     QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     });
     const std::unique_ptr<AdapterMonitor> monitor = AdapterFactory::createMonitor(options->adapter, *adapter);
     Form2 form({link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering,
-                AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get(), &fonts});
+                AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get(), &warmUp});
     window = &form;
     form.load();
     form.show();

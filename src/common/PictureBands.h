@@ -3,6 +3,7 @@
 #include <QPoint>
 
 class QColor;
+class QImage;
 class QPainter;
 class QPixmap;
 class QRect;
@@ -21,6 +22,7 @@ inline constexpr int Lines = 64;
 // Draws the part of `picture` within `area`, the picture's top left corner at
 // `origin`.
 void draw(QPainter &painter, const QRegion &area, const QPixmap &picture, QPoint origin = {});
+void draw(QPainter &painter, const QRegion &area, const QImage &picture, QPoint origin = {});
 
 // Fills `rect` with `colour`, which may be translucent.
 void fill(QPainter &painter, const QRect &rect, const QColor &colour);

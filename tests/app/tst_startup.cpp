@@ -1,6 +1,7 @@
 // Start-up and shutdown of the main window on the simulated board.
 #include "adapter/SimulatedBoard.h"
 #include "app/BackgroundPicture.h"
+#include "app/StartupWarmUp.h"
 #include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
 
@@ -21,6 +22,7 @@ private slots:
     void noAdapterShowsTheMessageOnceBeforeTheWindow();
     void startUpTouchesNoRegister();
     void backgroundPictureFillsTheWindow();
+    void backgroundDrawnAheadIsTheSame();
     void engineeringMenusAndTestScreen_data();
     void engineeringMenusAndTestScreen();
     void exitAndCloseCloseTheAdapterOnce_data();
@@ -126,6 +128,26 @@ void tst_Startup::backgroundPictureFillsTheWindow()
                      qAbs(corner.blue() - expected.blue()) <=
                  6,
              qPrintable(corner.name()));
+}
+
+// The application screen's background drawn on the warm-up's core while the
+// screens are built is the one the window would have drawn.
+void tst_Startup::backgroundDrawnAheadIsTheSame()
+{
+    const auto background = [](StartupWarmUp *warmUp) {
+        AppFixture app;
+        Form2Services services = app.services();
+        services.warmUp = warmUp;
+        app.form = std::make_unique<Form2>(services);
+        app.form->load();
+        QWidget *central = app.form->centralWidget();
+        QImage image(central->size(), QImage::Format_RGB32);
+        central->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    };
+    StartupWarmUp warmUp;
+    warmUp.applicationStarted();
+    QCOMPARE(background(&warmUp), background(nullptr));
 }
 
 void tst_Startup::engineeringMenusAndTestScreen_data()
