@@ -6,6 +6,7 @@
 #include "app/LinkStatus.h"
 #include "app/SnapshotCommands.h"
 #include "app/StartupWarmUp.h"
+#include "app/SvgIcon.h"
 #include "app/frmAbout.h"
 #include "app/frmMessages.h"
 #include "automation/InputFileService.h"
@@ -67,7 +68,7 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
         if (m_services.warmUp->post([picture, size = screensSize()] { *picture = drawBackground(size, false); }))
             m_backgroundAhead = picture;
     }
-    setWindowIcon(QIcon(QStringLiteral(":/icons/mz510x-evsw.svg")));
+    setWindowIcon(SvgIcon::icon(QStringLiteral(":/icons/mz510x-evsw.svg")));
     m_history = new frmMessages(m_services.clock, this);
     m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
