@@ -52,7 +52,6 @@ void showAndPaint(QWidget &window)
 }
 
 // The program as main() starts it on the simulated board, with folders of the parent's.
-
 int runWindow(int argc, char *argv[], const QString &settingsFolder, const QString &workFolder)
 {
     StartupWarmUp warmUp;

@@ -53,11 +53,14 @@ SkyPicture SkyPicture::fromSvg(const QString &file, QSize size, const QString &d
         render(renderer, picture.m_drawing, drawing.topLeft(), size);
     }
 
-    // The sky of each line, read off a column beside the drawing. (Where the
-    // drawing spans the width, its lines are all drawing.)
-    const int column = drawing.left() > 0 ? 0 : size.width() - 1;
-    QImage sky(1, size.height(), QImage::Format_RGB32);
-    render(renderer, sky, QPoint(column, 0), size);
+    // The sky of each line, read off a column clear of the drawing: the
+    // strip's first, which the margin keeps clear, or one drawn apart at the
+    // right. (Where the drawing spans the width, its lines are all drawing.)
+    QImage sky = picture.m_drawing;
+    if (drawing.left() <= 0) {
+        sky = QImage(1, size.height(), QImage::Format_RGB32);
+        render(renderer, sky, QPoint(size.width() - 1, 0), size);
+    }
     for (int y = 0; y < size.height(); ++y) {
         const QRgb colour = sky.pixel(0, y);
         if (picture.m_sky.empty() || picture.m_sky.back().colour != colour)

@@ -7,28 +7,9 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
-void drawPart(QPainter &painter, const QRect &target, const QPixmap &picture, const QRect &source)
-{
-    painter.drawPixmap(target, picture, source);
-}
-
-void drawPart(QPainter &painter, const QRect &target, const QImage &picture, const QRect &source)
-{
-    painter.drawImage(target, picture, source);
-}
-
-void drawWhole(QPainter &painter, QPoint origin, const QPixmap &picture)
-{
-    painter.drawPixmap(origin, picture);
-}
-
-void drawWhole(QPainter &painter, QPoint origin, const QImage &picture)
-{
-    painter.drawImage(origin, picture);
-}
-
 template<typename Picture>
 void drawInBands(QPainter &painter, const QRegion &area, const Picture &picture, QPoint origin)
 {
@@ -38,7 +19,10 @@ void drawInBands(QPainter &painter, const QRegion &area, const Picture &picture,
     if (ratio != std::floor(ratio)) {
         painter.save();
         painter.setClipRegion(area, Qt::IntersectClip);
-        drawWhole(painter, origin, picture);
+        if constexpr (std::is_same_v<Picture, QImage>)
+            painter.drawImage(origin, picture);
+        else
+            painter.drawPixmap(origin, picture);
         painter.restore();
         return;
     }
@@ -48,7 +32,11 @@ void drawInBands(QPainter &painter, const QRegion &area, const Picture &picture,
     for (const QRect &rect : area &bounds) {
         for (int top = rect.top(); top <= rect.bottom(); top += lines) {
             const QRect band(rect.left(), top, rect.width(), std::min(lines, rect.bottom() + 1 - top));
-            drawPart(painter, band, picture, QRect((band.topLeft() - origin) * scale, band.size() * scale));
+            const QRect source((band.topLeft() - origin) * scale, band.size() * scale);
+            if constexpr (std::is_same_v<Picture, QImage>)
+                painter.drawImage(band, picture, source);
+            else
+                painter.drawPixmap(band, picture, source);
         }
     }
 }
