@@ -254,6 +254,17 @@ void Form2::connectSamples()
     connect(m_log, &RegisterLog::sampleTaken, &m_store, &SampleStore::addReading);
 }
 
+void Form2::readRestored(const QList<Chip::RegisterId> &ids)
+{
+    for (const Chip::RegisterId id : ids) {
+        if (id == Chip::RegisterId::ChargeOption)
+            m_chargeOption->ReadChargeOption();
+        for (ValueRegisterPanel *panel : m_valuePanels)
+            if (panel->definition().id == id)
+                panel->read();
+    }
+}
+
 void Form2::recordRead(quint8 address, std::optional<quint16> word)
 {
     const auto channel = Samples::channelAt(address);
@@ -319,6 +330,7 @@ void Form2::connectMenus()
         connect(action, &QAction::triggered, this, [this, command = command] { m_testModeSwitch->run(command); });
     m_snapshots = new SnapshotCommands(m_services.link, *m_messages, m_services.files, m_services.clock, *this);
     connect(m_snapshots, &SnapshotCommands::statusMessage, this, &Form2::showStatus);
+    connect(m_snapshots, &SnapshotCommands::registersRestored, this, &Form2::readRestored);
     connect(mnuSaveRegisters, &QAction::triggered, this, [this] { m_snapshots->save(m_selectedPart); });
     connect(mnuRestoreRegisters, &QAction::triggered, this, [this] { m_snapshots->restore(m_selectedPart); });
     connect(mnuCompareRegisters, &QAction::triggered, this, [this] { m_snapshots->compare(m_selectedPart); });

@@ -126,6 +126,10 @@ private:
     void connectSamples();
     void recordRead(quint8 address, std::optional<quint16> word);
     void recordWrite(quint8 address, quint16 word);
+    // After a restore, the panels of the registers it wrote read them again,
+    // as their Read buttons do: a refresh or a Write must not send the values
+    // they showed before.
+    void readRestored(const QList<Chip::RegisterId> &ids);
     // The adapter going and coming back, verified writes and the bus health.
     void connectLinkStatus();
     void chooseVerifyWrites(bool on);

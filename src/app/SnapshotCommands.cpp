@@ -67,10 +67,14 @@ void SnapshotCommands::restore(int partIndex)
     QList<const Chip::Register *> written;
     const bool restored = transfer.restore(*snapshot, true, written);
     QStringList names;
-    for (const Chip::Register *reg : std::as_const(written))
+    QList<Chip::RegisterId> ids;
+    for (const Chip::Register *reg : std::as_const(written)) {
         names << QLatin1String(reg->name);
+        ids << reg->id;
+    }
     if (restored) {
         emit statusMessage(QStringLiteral("Restored %1 from %2").arg(names.join(QStringLiteral(", ")), path));
+        emit registersRestored(ids);
         return;
     }
     complain(

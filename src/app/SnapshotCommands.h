@@ -1,5 +1,8 @@
 #pragma once
 
+#include "chip/ChargerRegisters.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -28,6 +31,9 @@ public:
 
 signals:
     void statusMessage(const QString &text);
+    // A restore wrote these registers and found each one holding its value:
+    // what the panels show of them is out of date.
+    void registersRestored(const QList<Chip::RegisterId> &ids);
 
 private:
     void complain(const QString &text);

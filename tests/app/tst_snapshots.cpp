@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -47,6 +49,8 @@ class tst_Snapshots : public QObject
 private slots:
     void saveReadsTheSixRegistersIntoTheFile();
     void restoreWritesInItsOrder();
+    void panelsReadWhatARestoreWrote();
+    void panelsStayAfterAFailedRestore();
     void malformedFileNamesTheLineAndWritesNothing_data();
     void malformedFileNamesTheLineAndWritesNothing();
     void compareNamesTheBitsThatDiffer();
@@ -88,6 +92,37 @@ void tst_Snapshots::restoreWritesInItsOrder()
     QVERIFY(form.statusBar()->currentMessage().startsWith(
         "Restored Input Current, Charge Voltage, Charge Current, Charge Option from "));
     QVERIFY(app.messages.shown.isEmpty());
+}
+
+void tst_Snapshots::panelsReadWhatARestoreWrote()
+{
+    AppFixture app;
+    app.start();
+    choose(app, "mnuRestoreRegisters", writeFile(app, Snapshot));
+
+    const QStringList fields{"txtChargeOption", "txtChargeCurrent", "txtChargeVoltage", "txtInputCurrent"};
+    QStringList shown;
+    for (const QString &field : fields)
+        shown << app.find<QLineEdit>(qPrintable(field))->text();
+    QCOMPARE(shown, (QStringList{"F912", "2048", "16800", "4096"}));
+    QCOMPARE(app.trace().filter("SMB_READ_WORD").filter("status=0").size(), 8); // verified, then shown
+    // A Write after the restore sends the restored value, not the one the panel showed before.
+    app.board.clearJournal();
+    app.find<QPushButton>("cmdWriteChargeVoltage")->click();
+    QCOMPARE(writes(app), QStringList{"SMB_WRITE_WORD addr=18 reg=0x15 data=41A0 status=0"});
+}
+
+void tst_Snapshots::panelsStayAfterAFailedRestore()
+{
+    AppFixture app;
+    app.start();
+    app.board.chip().failNext(10); // outlasts the link's retries
+    choose(app, "mnuRestoreRegisters", writeFile(app, Snapshot));
+
+    QCOMPARE(app.messages.shown.size(), 1); // the restore's complaint, no read's
+    QVERIFY(app.messages.shown.first().text.startsWith("The registers of "));
+    QVERIFY(app.trace().filter("SMB_READ_WORD").isEmpty());
+    QCOMPARE(app.find<QLineEdit>("txtChargeVoltage")->text(), "0");
 }
 
 void tst_Snapshots::malformedFileNamesTheLineAndWritesNothing_data()
