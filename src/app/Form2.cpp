@@ -34,7 +34,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -171,11 +170,9 @@ void Form2::buildScreens()
     auto *band = new QWidget(central);
     band->setObjectName(QStringLiteral("infoBand"));
     Twips::place(*band, 0, 0, WidthTwips, ScreenTopTwips);
-    auto *bandLayout = new QHBoxLayout(band);
-    bandLayout->setContentsMargins(Twips::toPixelsX(*band, 120), 0, Twips::toPixelsX(*band, 120), 0);
     m_adapterLabel = new QLabel(band);
     m_adapterLabel->setObjectName(QStringLiteral("lblAdapter"));
-    bandLayout->addWidget(m_adapterLabel);
+    Twips::place(*m_adapterLabel, 120, 0, WidthTwips - 240, ScreenTopTwips);
 
     picApplication = new QWidget(central);
     picApplication->setObjectName(QStringLiteral("picApplication"));

@@ -7,7 +7,9 @@
 #include "common/MessageService.h"
 #include "panels/BitRow.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+#include <algorithm>
 #include <utility>
 
 LinkStatus::LinkStatus(ChipLink &link, AdapterMonitor *monitor, MessageService &messages, QLabel &band,
@@ -54,14 +56,32 @@ void LinkStatus::opened()
 
 void LinkStatus::showBand()
 {
+    const QString folder = QStringLiteral("    Work folder: ");
     if (m_link.isUnplugged() && !m_link.lastAdapterName().isEmpty()) {
-        m_band.setText(QStringLiteral("Adapter unplugged: waiting for it (%1)    Work folder: %2")
-                           .arg(m_reconnect ? m_reconnect->adapterText() : m_link.lastAdapterName(), m_workFolder));
+        showBand(QStringLiteral("Adapter unplugged: waiting for it ("),
+                 m_reconnect ? m_reconnect->adapterText() : m_link.lastAdapterName(), QStringLiteral(")") + folder);
     } else if (!m_link.usb().adapterName().isEmpty()) {
-        m_band.setText(QStringLiteral("Adapter: %1    Work folder: %2").arg(m_link.usb().adapterName(), m_workFolder));
+        showBand(QStringLiteral("Adapter: "), m_link.usb().adapterName(), folder);
     } else {
-        m_band.setText(QStringLiteral("No adapter open    Work folder: %1").arg(m_workFolder));
+        showBand(QStringLiteral("No adapter open"), QString(), folder);
     }
+}
+
+// The band is one line across the window. Where the whole of it does not fit,
+// the adapter's name loses its middle first, down to a third of the band, then
+// the work folder; the tool tip has the whole line.
+void LinkStatus::showBand(const QString &lead, const QString &name, const QString &middle)
+{
+    const QFontMetricsF metrics(m_band.font());
+    const qreal width = m_band.contentsRect().width() - 1; // a pixel for rounding between the pieces
+    const qreal least = std::min(metrics.horizontalAdvance(name), width / 3);
+    const QString shortName = metrics.elidedText(
+        name, Qt::ElideMiddle, std::max(least, width - metrics.horizontalAdvance(lead + middle + m_workFolder)));
+    const QString shortFolder =
+        metrics.elidedText(m_workFolder, Qt::ElideMiddle, width - metrics.horizontalAdvance(lead + shortName + middle));
+    const QString whole = lead + name + middle + m_workFolder;
+    m_band.setText(lead + shortName + middle + shortFolder);
+    m_band.setToolTip(shortName == name && shortFolder == m_workFolder ? QString() : whole);
 }
 
 // The log goes on writing N/A lines, the refresh and the input file go on

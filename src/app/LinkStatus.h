@@ -38,6 +38,7 @@ signals:
 
 private:
     void showBand();
+    void showBand(const QString &lead, const QString &name, const QString &middle);
     void showUnplugged();
     void showBack(const QString &adapter);
     void showMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing);

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +67,8 @@ private slots:
     void simulatedBoardComesBackByItself();
     void verifyWritesOutlinesTheBitsTheChipDidNotKeep();
     void busHealthOnRequest();
+    void bandKeepsTheWorkFolderInSight_data();
+    void bandKeepsTheWorkFolderInSight();
 };
 
 void tst_Reconnect::unplugDuringTheLog_data()
@@ -195,6 +198,42 @@ void tst_Reconnect::busHealthOnRequest()
     QCOMPARE(app.messages.shown.first().title, QString("Bus Health"));
     QCOMPARE(app.messages.shown.first().text,
              QString("Since start:\n1 transactions\n1 retries\n0 failures\n0 reconnects"));
+}
+
+// A long adapter name is cut in its middle so that the work folder stays in
+// the band; the tool tip has the whole line.
+void tst_Reconnect::bandKeepsTheWorkFolderInSight_data()
+{
+    QTest::addColumn<QString>("adapter");
+    QTest::addColumn<bool>("unplugged");
+    const QString longName = BoardName + QString(300, u'x') + " #2";
+
+    QTest::newRow("short name") << BoardName << false;
+    QTest::newRow("long name") << longName << false;
+    QTest::newRow("long name, unplugged") << longName << true;
+}
+
+void tst_Reconnect::bandKeepsTheWorkFolderInSight()
+{
+    QFETCH(QString, adapter);
+    QFETCH(bool, unplugged);
+    AppFixture app(adapter);
+    app.start();
+    if (unplugged) {
+        app.board.chip().unplugAfter(0);
+        app.find<QPushButton>("cmdReadChargeOption")->click();
+    }
+
+    auto *label = app.find<QLabel>("lblAdapter");
+    const QString folder = "    Work folder: " + app.workFolder.path();
+    const QString whole =
+        unplugged ? "Adapter unplugged: waiting for it (" + adapter + ")" + folder : "Adapter: " + adapter + folder;
+    const bool cut = adapter != BoardName;
+    QVERIFY2(label->text().endsWith(folder), qPrintable(label->text()));
+    QVERIFY2(label->text().startsWith(whole.left(whole.indexOf(BoardName) + 10)), qPrintable(label->text()));
+    QCOMPARE(label->text() == whole, !cut);
+    QVERIFY(QFontMetricsF(label->font()).horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QCOMPARE(label->toolTip(), cut ? whole : QString());
 }
 
 QTEST_MAIN(tst_Reconnect)

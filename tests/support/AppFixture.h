@@ -15,6 +15,13 @@
 // loads and shows the main window on it. Give each test its own fixture.
 struct AppFixture
 {
+    AppFixture() = default;
+    // A board whose adapter goes by the given name.
+    explicit AppFixture(const QString &adapterName)
+        : board(0x000B, adapterName)
+    {
+    }
+
     QTemporaryDir settingsFolder;
     QTemporaryDir workFolder;
     SimulatedBoard board;
