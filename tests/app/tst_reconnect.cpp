@@ -201,39 +201,47 @@ void tst_Reconnect::busHealthOnRequest()
 }
 
 // A long adapter name is cut in its middle so that the work folder stays in
-// the band; the tool tip has the whole line.
+// the band, and a folder too long even then is cut in its middle too, the
+// name keeping a third of the band; the tool tip has the whole line.
 void tst_Reconnect::bandKeepsTheWorkFolderInSight_data()
 {
     QTest::addColumn<QString>("adapter");
     QTest::addColumn<bool>("unplugged");
+    QTest::addColumn<QString>("subfolder");
     const QString longName = BoardName + QString(300, u'x') + " #2";
 
-    QTest::newRow("short name") << BoardName << false;
-    QTest::newRow("long name") << longName << false;
-    QTest::newRow("long name, unplugged") << longName << true;
+    QTest::newRow("short name") << BoardName << false << QString();
+    QTest::newRow("long name") << longName << false << QString();
+    QTest::newRow("long name, unplugged") << longName << true << QString();
+    QTest::newRow("long name, deep folder") << longName << false << QString(40, u'f') + "/" + QString(200, u'g');
 }
 
 void tst_Reconnect::bandKeepsTheWorkFolderInSight()
 {
     QFETCH(QString, adapter);
     QFETCH(bool, unplugged);
+    QFETCH(QString, subfolder);
     AppFixture app(adapter);
-    app.start();
+    Form2Services services = app.services();
+    services.workFolder = QDir(app.workFolder.path()).filePath(subfolder);
+    app.form = std::make_unique<Form2>(services);
+    app.form->load();
     if (unplugged) {
         app.board.chip().unplugAfter(0);
         app.find<QPushButton>("cmdReadChargeOption")->click();
     }
 
     auto *label = app.find<QLabel>("lblAdapter");
-    const QString folder = "    Work folder: " + app.workFolder.path();
+    const QString text = label->text();
+    const QString folder = "    Work folder: " + services.workFolder;
     const QString whole =
         unplugged ? "Adapter unplugged: waiting for it (" + adapter + ")" + folder : "Adapter: " + adapter + folder;
-    const bool cut = adapter != BoardName;
-    QVERIFY2(label->text().endsWith(folder), qPrintable(label->text()));
-    QVERIFY2(label->text().startsWith(whole.left(whole.indexOf(BoardName) + 10)), qPrintable(label->text()));
-    QCOMPARE(label->text() == whole, !cut);
-    QVERIFY(QFontMetricsF(label->font()).horizontalAdvance(label->text()) <= label->contentsRect().width());
-    QCOMPARE(label->toolTip(), cut ? whole : QString());
+    QVERIFY2(text.startsWith(whole.left(whole.indexOf(BoardName) + 10)), qPrintable(text)); // "... SIM mz5101"
+    QVERIFY2(text.endsWith(subfolder.isEmpty() ? folder : subfolder.right(20)), qPrintable(text));
+    QCOMPARE(text.contains(folder), subfolder.isEmpty());
+    QCOMPARE(text == whole, adapter == BoardName);
+    QVERIFY(QFontMetricsF(label->font()).horizontalAdvance(text) <= label->contentsRect().width());
+    QCOMPARE(label->toolTip(), text == whole ? QString() : whole);
 }
 
 QTEST_MAIN(tst_Reconnect)
