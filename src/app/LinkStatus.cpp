@@ -72,14 +72,19 @@ void LinkStatus::showBand()
 // the work folder; the tool tip has the whole line.
 void LinkStatus::showBand(const QString &lead, const QString &name, const QString &middle)
 {
+    const QString whole = lead + name + middle + m_workFolder;
     const QFontMetricsF metrics(m_band.font());
     const qreal width = m_band.contentsRect().width() - 1; // a pixel for rounding between the pieces
+    if (metrics.horizontalAdvance(whole) <= width) {
+        m_band.setText(whole);
+        m_band.setToolTip(QString());
+        return;
+    }
     const qreal least = std::min(metrics.horizontalAdvance(name), width / 3);
     const QString shortName = metrics.elidedText(
         name, Qt::ElideMiddle, std::max(least, width - metrics.horizontalAdvance(lead + middle + m_workFolder)));
     const QString shortFolder =
         metrics.elidedText(m_workFolder, Qt::ElideMiddle, width - metrics.horizontalAdvance(lead + shortName + middle));
-    const QString whole = lead + name + middle + m_workFolder;
     m_band.setText(lead + shortName + middle + shortFolder);
     m_band.setToolTip(shortName == name && shortFolder == m_workFolder ? QString() : whole);
 }
