@@ -15,7 +15,10 @@
 class SimulatedBoard : public ForwardingAdapter
 {
 public:
-    explicit SimulatedBoard(quint16 deviceId = 0x000B,
+    // The Device ID of the default part, mz5101.
+    static constexpr quint16 DefaultDeviceId = 0x000B;
+
+    explicit SimulatedBoard(quint16 deviceId = DefaultDeviceId,
                             QString adapterName = QStringLiteral("SIM mz5101 evaluation board"));
 
     ChipModel &chip() { return m_chip; }

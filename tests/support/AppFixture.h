@@ -18,7 +18,7 @@ struct AppFixture
     AppFixture() = default;
     // A board whose adapter goes by the given name.
     explicit AppFixture(const QString &adapterName)
-        : board(0x000B, adapterName)
+        : board(SimulatedBoard::DefaultDeviceId, adapterName)
     {
     }
 
