@@ -6,6 +6,7 @@
 #include "chip/ChargerRegisters.h"
 #include "common/BusyCursor.h"
 #include "common/Clock.h"
+#include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalBlocker>
-#include <cerrno>
 #include <utility>
 
 namespace {
@@ -68,8 +68,7 @@ bool RegisterLog::append(const QByteArray &line, QString &error) const
     const qint64 whole = file.size();
     if (file.write(line) == line.size() && file.flush())
         return true;
-    // A short write is no error to QFile; the system call after it said why.
-    error = file.error() == QFileDevice::NoError ? qt_error_string(errno) : file.errorString();
+    error = Miscellaneous::WriteError(file);
     // Whatever part of the line got through is cut off again, so that the
     // next line does not join it.
     if (file.size() != whole && !file.resize(whole))
@@ -83,8 +82,13 @@ void RegisterLog::start()
     const bool csv = m_fileFormat == LogFormat::Kind::Csv;
     const QDateTime now = m_clock.now();
     m_filePath = QDir(m_workFolder).filePath(csv ? CsvFormat::fileName(now) : LogFormat::fileName(now));
+    // A start within the second of the last one appends to its file.
+    const bool newFile = !QFile::exists(m_filePath);
     QString error;
     if (!append(csv ? CsvFormat::headerRow() : LogFormat::headerLine(), error)) {
+        // The file this start made holds no header: it goes again.
+        if (newFile)
+            QFile::remove(m_filePath);
         const QSignalBlocker quiet(m_check);
         m_check->setChecked(false);
         emit statusMessage(QStringLiteral("Cannot start the log: %1: %2").arg(m_filePath, error));

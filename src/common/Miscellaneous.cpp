@@ -3,13 +3,20 @@
 #include "common/Clock.h"
 
 #include <QEventLoop>
+#include <QFileDevice>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 QString Miscellaneous::ToHex2(int value)
 {
     return QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+QString Miscellaneous::WriteError(const QFileDevice &file)
+{
+    return file.error() == QFileDevice::NoError ? qt_error_string(errno) : file.errorString();
 }
 
 QString Miscellaneous::Quoted(const QString &text)

@@ -5,6 +5,7 @@
 #include <optional>
 
 class Clock;
+class QFileDevice;
 class QWidget;
 
 // Small shared routines: hexadecimal text, key filters, the start-up wait and
@@ -35,6 +36,11 @@ std::optional<int> SecondsToMilliseconds(const QString &text, int maxMillisecond
 // Waits the given seconds while window events keep running; ends early when
 // the clock passes midnight. Sleeps in the event loop instead of spinning.
 void WaitSeconds(double seconds, Clock &clock);
+// Why the write just made to file did not get through: the file's error, or
+// for a short write, which is no error to QFile, what the system said of the
+// write that followed it. Call it before anything else can change errno.
+QString WriteError(const QFileDevice &file);
+
 // Centres a window on its screen; a window larger than the screen gets a
 // negative position.
 void CenterForm(QWidget &window);

@@ -4,6 +4,7 @@
 #include "common/PeriodicTimer.h"
 #include "panels/BitRow.h"
 #include "samples/CsvFormat.h"
+#include "support/FullDisk.h"
 #include "support/PanelProbe.h"
 
 #include <QAction>
@@ -15,9 +16,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 const QDateTime Start(QDate(2024, 1, 31), QTime(9, 30, 5));
@@ -71,6 +69,7 @@ private slots:
     void csvLog();
     void menuChoosesTheFormatOfTheNextLog();
     void fullDiskKeepsLinesWholeAndCountsTheLost();
+    void logThatCannotStartUnticksItsBox_data();
     void logThatCannotStartUnticksItsBox();
 
 private:
@@ -290,28 +289,6 @@ void tst_RegisterLog::menuChoosesTheFormatOfTheNextLog()
     QCOMPARE(file.readAll(), before);
 }
 
-namespace {
-// A file system that is full a few bytes past the file's end: writes beyond
-// that size fail (EFBIG instead of ENOSPC, the same short write) for the life
-// of the object.
-class FullDisk
-{
-public:
-    explicit FullDisk(qint64 bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
-} // namespace
-
 void tst_RegisterLog::fullDiskKeepsLinesWholeAndCountsTheLost()
 {
     AppFixture &app = *m_app;
@@ -347,16 +324,34 @@ void tst_RegisterLog::fullDiskKeepsLinesWholeAndCountsTheLost()
     QVERIFY(app.form->statusBar()->currentMessage().startsWith("Log stopped after 4 samples, 2 of them lost: "));
 }
 
+void tst_RegisterLog::logThatCannotStartUnticksItsBox_data()
+{
+    QTest::addColumn<bool>("folderGone");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no work folder") << true << "No such file or directory";
+    QTest::newRow("full disk") << false << "File too large"; // what the size limit standing in for it says
+}
+
 void tst_RegisterLog::logThatCannotStartUnticksItsBox()
 {
+    QFETCH(bool, folderGone);
+    QFETCH(QString, error);
     AppFixture &app = *m_app;
-    QVERIFY(app.workFolder.remove());
     auto *box = app.find<QCheckBox>("chkLogTime");
-    box->click();
+    if (folderGone) {
+        QVERIFY(app.workFolder.remove());
+        box->click();
+    } else {
+        const FullDisk full(0);
+        box->click();
+    }
     QVERIFY(!box->isChecked());
     QCOMPARE(box->text(), QString("Start Log (Read)"));
     QVERIFY(!app.find<PeriodicTimer>("tmrLogTimeOut")->isEnabled());
-    QVERIFY(app.form->statusBar()->currentMessage().startsWith("Cannot start the log: "));
+    const QString status = app.form->statusBar()->currentMessage();
+    QVERIFY2(status.startsWith("Cannot start the log: ") && status.endsWith(error), qPrintable(status));
+    // The file the start made, without its header, is not left behind.
+    QVERIFY(QDir(app.workFolder.path()).isEmpty());
 }
 
 QTEST_MAIN(tst_RegisterLog)
