@@ -1,5 +1,7 @@
 #include "adapter/BusTrace.h"
 
+#include "common/Miscellaneous.h"
+
 BusTrace::BusTrace(AdapterControl &adapter, const QString &filePath)
     : m_file(filePath)
     , m_recorder(adapter, [this](const BusRecord &record) { write(record); })
@@ -39,10 +41,19 @@ void BusTrace::flush()
     if (m_pending.isEmpty())
         return;
     const qint64 written = m_file.write(m_pending);
-    // A write that stopped half way (the disk is full) is taken back, so that
-    // the file never ends in a cut line.
-    if (written > 0 && written < m_pending.size())
-        m_file.resize(m_file.size() - written);
+    if (written == m_pending.size()) {
+        m_losing = false;
+    } else {
+        m_lossReason = Miscellaneous::WriteError(m_file);
+        // A write that stopped half way (the disk is full) is taken back, so
+        // that the file never ends in a cut line.
+        if (written > 0)
+            m_file.resize(m_file.size() - written);
+        m_lostLines += m_pending.count('\n');
+        if (!m_losing && m_lossReport)
+            m_lossReport(m_lossReason);
+        m_losing = true;
+    }
     m_pending.truncate(0); // keeps its capacity
 }
 

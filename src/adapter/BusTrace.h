@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <functional>
 
 // --bus-trace: puts itself between the program and whichever adapter is in use
 // and appends one line per operation to a file.
@@ -30,12 +31,21 @@ public:
 
     bool isOpen() const { return m_file.isOpen(); }
     QString errorString() const { return m_file.errorString(); }
+    QString fileName() const { return m_file.fileName(); }
     AdapterControl &adapter() { return m_recorder; }
     // Ends the trace with the bus health: "<ms> BUS_HEALTH transactions=... reconnects=...".
     void writeHealth(const BusHealth &health);
 
     // Writes the lines gathered so far.
     void flush();
+
+    // Lines that could not be written (a full disk) and were dropped, and
+    // what the system said of the last write that failed.
+    qint64 lostLines() const { return m_lostLines; }
+    QString lossReason() const { return m_lossReason; }
+    // Called with the reason when lines start being lost after a write that
+    // got through (and at the first loss), not at every flush that fails.
+    void setLossReport(std::function<void(const QString &reason)> report) { m_lossReport = std::move(report); }
 
 private:
     void write(const BusRecord &record);
@@ -45,5 +55,9 @@ private:
     QByteArray m_pending;
     qint64 m_oldestPendingMs = 0;
     QTimer m_flushTimer;
+    qint64 m_lostLines = 0;
+    bool m_losing = false;
+    QString m_lossReason;
+    std::function<void(const QString &)> m_lossReport;
     BusRecorder m_recorder;
 };

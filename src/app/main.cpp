@@ -76,6 +76,9 @@ int main(int argc, char *argv[])
                 << "\n";
             return 1;
         }
+        trace->setLossReport([&reportProblem, &options](const QString &reason) {
+            reportProblem(QStringLiteral("Bus trace %1: lines not written: %2").arg(options->busTraceFile, reason));
+        });
     }
     // Ctrl+C and SIGTERM still end the program at once, but not before the
     // trace has written the lines it holds.
@@ -106,7 +109,11 @@ int main(int argc, char *argv[])
     form.show();
     const int exitCode = QApplication::exec();
     form.close();
-    if (trace)
+    if (trace) {
         trace->writeHealth(link.busHealth());
+        if (trace->lostLines() > 0)
+            err << "mz510x-evsw: the bus trace " << options->busTraceFile << " lost " << trace->lostLines()
+                << " lines: " << trace->lossReason() << "\n";
+    }
     return exitCode;
 }

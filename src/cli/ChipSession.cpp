@@ -11,11 +11,20 @@ ChipSession::~ChipSession()
 {
     if (m_link)
         m_link->usb().CloseDevice();
+    if (!m_trace)
+        return;
+    m_trace->flush();
+    if (m_trace->lostLines() > 0)
+        m_console.outputLost(QStringLiteral("the bus trace %1 lost %2 lines: %3; free some space or name another file "
+                                            "with --bus-trace")
+                                 .arg(m_trace->fileName())
+                                 .arg(m_trace->lostLines())
+                                 .arg(m_trace->lossReason()));
 }
 
 std::unique_ptr<ChipSession> ChipSession::open(const Invocation &invocation, Console &console, int &exit)
 {
-    std::unique_ptr<ChipSession> session(new ChipSession);
+    std::unique_ptr<ChipSession> session(new ChipSession(console));
     // The window's settings file, for the adapter's settings; the shell never writes it.
     const QString settingsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                                      .filePath(QStringLiteral("mz510x/mz510xEV.ini"));

@@ -12,7 +12,8 @@ struct Invocation;
 
 // The way to the chip for one command: the adapter that --adapter names (the
 // first free USB adapter by default), the bus trace in front of it, and the
-// chip link, opened. Closes the adapter when it goes.
+// chip link, opened. Closes the adapter when it goes, and tells the console
+// when the bus trace lost lines.
 class ChipSession
 {
 public:
@@ -25,7 +26,12 @@ public:
     ChipLink &link() { return *m_link; }
 
 private:
-    ChipSession() = default;
+    explicit ChipSession(Console &console)
+        : m_console(console)
+    {
+    }
+
+    Console &m_console;
 
     std::unique_ptr<AdapterControl> m_adapter;
     std::unique_ptr<BusTrace> m_trace;

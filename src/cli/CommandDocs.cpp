@@ -18,8 +18,9 @@ const QString Introduction =
                    "the command does not name. Results go to standard output, each error is one line on "
                    "standard error.");
 const QString ExitStatus = QStringLiteral("0 done; 1 the bus or the chip failed, a verify found a mismatch, diff "
-                                          "found a difference or an output file could not be written; 2 the "
-                                          "command line or a file it names was wrong (nothing was sent).");
+                                          "found a difference or an output file could not be written (the log, "
+                                          "or lines of the bus trace); 2 the command line or a file it names was "
+                                          "wrong (nothing was sent).");
 
 QString wrap(const QString &text, int indent)
 {

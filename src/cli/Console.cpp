@@ -31,6 +31,12 @@ void Console::error(const QString &text)
     m_err.flush();
 }
 
+void Console::outputLost(const QString &text)
+{
+    error(text);
+    m_lostOutput = true;
+}
+
 void Console::message(QWidget *, const QString &text, const QString &, Icon)
 {
     error(text);

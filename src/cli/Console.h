@@ -19,6 +19,10 @@ public:
     bool flushResults();
     // "mz510x: <what failed>; <what to do>" on one line.
     void error(const QString &text);
+    // The same, for an output file that did not get all it should hold (the
+    // bus trace on a full disk): the run then ends with Exit::Failed.
+    void outputLost(const QString &text);
+    bool lostOutput() const { return m_lostOutput; }
 
     // Adapter messages go to standard error.
     void message(QWidget *parent, const QString &text, const QString &title, Icon icon) override;
@@ -28,4 +32,5 @@ public:
 private:
     QTextStream m_out;
     QTextStream m_err;
+    bool m_lostOutput = false;
 };

@@ -6,6 +6,7 @@
 #include "cli/StopSignals.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <optional>
 
 int main(int argc, char *argv[])
@@ -45,5 +46,5 @@ int main(int argc, char *argv[])
         console.error(QStringLiteral("the results could not be written to standard output (a full disk?)"));
         return Exit::Failed;
     }
-    return exit;
+    return console.lostOutput() ? std::max(exit, Exit::Failed) : exit;
 }

@@ -3,6 +3,7 @@
 #include "adapter/BusTrace.h"
 #include "adapter/ChipLink.h"
 #include "adapter/SimulatedBoard.h"
+#include "support/FullDisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@ private slots:
     void reachesTheFileWhileTheProgramIdles();
     void aBusyProgramDoesNotHoldRecordsBack();
     void appendsToWhatTheFileHeld();
+    void fullDiskDropsWholeLinesAndTellsOnce();
 
 private:
     QByteArray readTrace() const
@@ -132,6 +134,47 @@ void tst_BusTrace::appendsToWhatTheFileHeld()
     const QByteArray trace = readTrace();
     QVERIFY(trace.startsWith("earlier run\n"));
     QCOMPARE(trace.count('\n'), 3);
+}
+
+void tst_BusTrace::fullDiskDropsWholeLinesAndTellsOnce()
+{
+    SimulatedBoard board;
+    BusTrace trace(board, path());
+    QStringList told;
+    trace.setLossReport([&told](const QString &reason) { told << reason; });
+    ChipLink link(trace.adapter());
+    QVERIFY(link.usb().OpenFirstFreeDevice());
+    trace.flush();
+    const QByteArray before = readTrace();
+    quint16 word = 0;
+    {
+        const FullDisk full(before.size() + 20); // the next line is cut in the middle
+        QCOMPARE(link.readChargerWord(0x12, word), 0);
+        QCOMPARE(link.readChargerWord(0x14, word), 0);
+        trace.flush();
+        QCOMPARE(readTrace(), before);
+        QCOMPARE(trace.lostLines(), 2);
+        QCOMPARE(told, QStringList{"File too large"});
+        // Still full: counted, not told again.
+        QCOMPARE(link.readChargerWord(0x15, word), 0);
+        trace.flush();
+        QCOMPARE(trace.lostLines(), 3);
+        QCOMPARE(told.size(), 1);
+    }
+    QCOMPARE(link.readChargerWord(0x3F, word), 0);
+    trace.flush();
+    QVERIFY(readTrace().startsWith(before));
+    QCOMPARE(withoutTimes(readTrace().mid(before.size())),
+             QStringList({"SMB_READ_WORD addr=18 reg=0x3F data=1000 status=0", ""}));
+    // Space again, then full again: told again.
+    {
+        const FullDisk full(0);
+        QCOMPARE(link.readChargerWord(0x3F, word), 0);
+        trace.flush();
+    }
+    QCOMPARE(trace.lostLines(), 4);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(trace.lossReason(), QString("File too large"));
 }
 
 QTEST_GUILESS_MAIN(tst_BusTrace)

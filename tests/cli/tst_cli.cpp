@@ -1,5 +1,7 @@
 // mz510x run as the shell runs it, on the simulated board: what it prints on
 // each stream, how it exits, and what crossed the bus (its --bus-trace).
+#include "support/FullDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -79,6 +81,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void savedSnapshotRestoresOntoAnotherBoard();
+    void busTraceOnAFullDiskFailsTheRun();
     void logEndsOnCtrlCWithEverySampleWritten();
     void completion_data();
     void completion();
@@ -315,6 +318,27 @@ void tst_Cli::commandLine()
     // Bad input never reaches the bus at all.
     if (exitCode == 2)
         QVERIFY2(result.trace.isEmpty(), qPrintable(result.trace.join('\n')));
+}
+
+void tst_Cli::busTraceOnAFullDiskFailsTheRun()
+{
+    QTemporaryDir dir;
+    Run result;
+    {
+        // The program inherits the limit: its trace file takes 120 bytes, the
+        // first lines and part of the next.
+        const FullDisk full(120);
+        result = run(dir, {"read", "charge-option", "--adapter", "sim", "--bus-trace", dir.filePath("trace.txt")});
+    }
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.out.startsWith("Charge Option (charge-option, 0x12): 0xF902\n"), qPrintable(result.out));
+    const QRegularExpression told("^mz510x: the bus trace .*/trace.txt lost [1-9][0-9]* lines: File too large; free "
+                                  "some space or name another file with --bus-trace\n$");
+    QVERIFY2(told.match(result.err).hasMatch(), qPrintable(result.err));
+    QFile trace(dir.filePath("trace.txt"));
+    QVERIFY(trace.open(QIODevice::ReadOnly));
+    const QByteArray kept = trace.readAll();
+    QVERIFY2(kept.isEmpty() || kept.endsWith('\n'), kept.constData()); // no cut line
 }
 
 void tst_Cli::savedSnapshotRestoresOntoAnotherBoard()
