@@ -3,6 +3,7 @@
 #include "chip/PartTable.h"
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
+#include "common/Miscellaneous.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,23 +105,21 @@ std::optional<RegisterSnapshot> RegisterSnapshot::load(const QString &path, QStr
 bool RegisterSnapshot::save(const QString &path, QString &error) const
 {
     const QByteArray text = toText();
-    // The flush shows a full disk that the buffered write did not.
-    const auto writeAll = [&text](QFileDevice &file) {
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
-    };
-    const auto fail = [&](const QFileDevice &file) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    };
     // A device or a pipe (/dev/stdout) is written to, never replaced; a file
     // is replaced whole or not at all.
     const QFileInfo target(path);
+    QString why;
     if (target.exists() && !target.isFile()) {
         QFile device(path);
-        return writeAll(device) || fail(device);
+        why = device.open(QIODevice::WriteOnly) ? Miscellaneous::WriteWhole(device, text) : device.errorString();
+    } else {
+        QSaveFile file(path);
+        why = Miscellaneous::SaveWhole(file, text);
     }
-    QSaveFile file(path);
-    return (writeAll(file) && file.commit()) || fail(file);
+    if (why.isEmpty())
+        return true;
+    error = QStringLiteral("cannot write %1: %2").arg(path, why);
+    return false;
 }
 
 QString RegisterDifference::describe(int partIndex, const QString &firstName, const QString &secondName) const

@@ -1,5 +1,7 @@
 #include "common/IniFile.h"
 
+#include "common/Miscellaneous.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -151,11 +153,10 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
         return false;
     QSaveFile file(m_filePath);
     file.setDirectWriteFallback(true); // a writable file in a folder that is not
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray text;
     for (const Line &line : std::as_const(lines))
-        file.write(line.text + line.ending);
-    return file.commit();
+        text += line.text + line.ending;
+    return Miscellaneous::SaveWhole(file, text).isEmpty();
 }
 
 QString GetIniSetting(const QString &section, const QString &key, const QString &defaultValue, const QString &filePath)

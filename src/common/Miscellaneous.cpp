@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QFileDevice>
+#include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,25 @@ QString Miscellaneous::ToHex2(int value)
 QString Miscellaneous::WriteError(const QFileDevice &file)
 {
     return file.error() == QFileDevice::NoError ? qt_error_string(errno) : file.errorString();
+}
+
+QString Miscellaneous::WriteWhole(QFileDevice &file, const QByteArray &data)
+{
+    if (file.write(data) != data.size())
+        return WriteError(file);
+    // A flush that fails may have written a part of what it held, which is no
+    // error to QFile: the system said why at the write after it.
+    return file.flush() ? QString() : qt_error_string(errno);
+}
+
+QString Miscellaneous::SaveWhole(QSaveFile &file, const QByteArray &data)
+{
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QString why = WriteWhole(file, data);
+    if (!why.isEmpty())
+        return why; // the save file drops what it holds
+    return file.commit() ? QString() : file.errorString();
 }
 
 QString Miscellaneous::Quoted(const QString &text)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
 
 class Clock;
 class QFileDevice;
+class QSaveFile;
 class QWidget;
 
 // Small shared routines: hexadecimal text, key filters, the start-up wait and
@@ -40,6 +42,15 @@ void WaitSeconds(double seconds, Clock &clock);
 // for a short write, which is no error to QFile, what the system said of the
 // write that followed it. Call it before anything else can change errno.
 QString WriteError(const QFileDevice &file);
+
+// Writes data to an open file and flushes it: an empty text when all of it
+// reached the file, else why not (a full disk).
+QString WriteWhole(QFileDevice &file, const QByteArray &data);
+// Opens a save file, writes data into it and puts it in place: an empty text
+// once it is, else why not, and what stood there stays as it was. (A full disk
+// at the flush that QSaveFile::commit() does itself goes unseen: the
+// incomplete file would be put in place.)
+QString SaveWhole(QSaveFile &file, const QByteArray &data);
 
 // Centres a window on its screen; a window larger than the screen gets a
 // negative position.

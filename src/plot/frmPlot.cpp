@@ -2,6 +2,7 @@
 
 #include "chip/Word.h"
 #include "common/FileDialogService.h"
+#include "common/Miscellaneous.h"
 #include "plot/BitTracks.h"
 #include "plot/PlotView.h"
 #include "samples/CsvFormat.h"
@@ -417,11 +418,11 @@ void frmPlot::say(const QString &text)
 bool frmPlot::writeFile(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        say(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    const QString why = Miscellaneous::SaveWhole(file, content);
+    if (why.isEmpty())
+        return true;
+    say(QStringLiteral("Cannot write %1: %2").arg(path, why));
+    return false;
 }
 
 void frmPlot::savePicture()

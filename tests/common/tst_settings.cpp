@@ -1,6 +1,8 @@
 // The settings file: GetIniSetting over our line-preserving INI editor.
 #include "common/IniFile.h"
+#include "support/FullDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,7 @@ private slots:
     void getIniSetting();
     void valueIsCutToTheBuffer();
     void unwritableFolderKeepsTheDefault();
+    void fullDiskLeavesTheFileAsItWas();
 };
 
 void tst_Settings::getIniSetting_data()
@@ -122,6 +125,21 @@ void tst_Settings::unwritableFolderKeepsTheDefault()
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (QFile::exists(path))
         QSKIP("running as root: the folder stays writable");
+}
+
+void tst_Settings::fullDiskLeavesTheFileAsItWas()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("mz510xEV.ini");
+    const QByteArray before = "; bench 3\r\n[system]\r\nRefresh Time=2\r\nLog Time=5\r\n";
+    writeFile(path, before);
+    {
+        const FullDisk full(16); // the new file would be cut in its second line
+        QVERIFY(!IniFile(path).setValue("system", "Log Format", "csv"));
+        QCOMPARE(GetIniSetting("system", "Verify Writes", "0", path), QString("0"));
+    }
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"mz510xEV.ini"}); // no temporary file left
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

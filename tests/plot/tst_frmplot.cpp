@@ -5,6 +5,7 @@
 #include "plot/frmPlot.h"
 #include "samples/CsvFormat.h"
 #include "samples/SampleStore.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedFileDialogs.h"
 
 #include <QApplication>
@@ -281,6 +282,21 @@ void tst_frmPlot::saveDataProblems()
     save->click();
     QVERIFY2(status->text().startsWith("Cannot write " + m_folder->filePath("no/such/folder.csv") + ": "),
              qPrintable(status->text()));
+
+    // A full disk: the file that stands there keeps what it held.
+    const QString kept = m_folder->filePath("kept.csv");
+    {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier\n");
+    }
+    m_files.answers = {kept};
+    {
+        const FullDisk full(20);
+        save->click();
+    }
+    QCOMPARE(status->text(), "Cannot write " + kept + ": File too large");
+    QCOMPARE(contents(kept), QByteArray("earlier\n"));
 }
 
 void tst_frmPlot::savePicture_data()
