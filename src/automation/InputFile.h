@@ -12,6 +12,9 @@
 namespace InputFile {
 inline constexpr const char *FileName = "mz5101InputData.txt";
 inline constexpr int ItemCount = 4;
+// The four items sit at the start: no more of a file is read, however long it
+// is (a log written into it by mistake, a link to a device that never ends).
+inline constexpr qint64 MaximumBytes = 64 * 1024;
 
 // The last values taken from the file; the start values serve until the
 // first file has been read.

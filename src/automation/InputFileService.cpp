@@ -77,7 +77,7 @@ QString InputFileService::readFile()
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot read %1: %2").arg(m_filePath, file.errorString());
-    const InputFile::ReadResult read = InputFile::read(file.readAll(), m_values);
+    const InputFile::ReadResult read = InputFile::read(file.read(InputFile::MaximumBytes), m_values);
     return read.complete() ? QString() : QStringLiteral("%1 %2").arg(m_filePath, read.problem);
 }
 

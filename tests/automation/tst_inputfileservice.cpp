@@ -41,6 +41,7 @@ class tst_InputFileService : public QObject
 private slots:
     void tickShowsAndWrites_data();
     void tickShowsAndWrites();
+    void aFileThatNeverEndsIsReadNoFurtherThanItsStart();
     void periodComesFromTheRefreshFieldAtEveryTick();
     void zeroPausesAndTickingStartsOver();
     void periodFieldsTakeWholeSecondsOnly_data();
@@ -101,6 +102,10 @@ void tst_InputFileService::tickShowsAndWrites_data()
     QTest::newRow("binary junk") << QByteArray("\x01\xff\x80\x00,1,2,3", 10) << held << start << startWarnings << true;
     QTest::newRow("UTF-16 file") << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"F902,1"), 12)
                                  << held << start << startWarnings << true;
+    QTest::newRow("the items at the start of a long file")
+        << QByteArray("F902,2048,16800,4096\r\n") + QByteArray(1 << 20, 'x')
+        << Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
+        << QStringList{"F902", "2048", "16800", "4096"} << none << false;
     QTest::newRow("empty charge option counts as 0")
         << QByteArray(",2048,16800,4096") << Writes{{0x12, 0x0000}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
         << QStringList{"0000", "2048", "16800", "4096"} << none << false;
@@ -139,6 +144,19 @@ void tst_InputFileService::tickShowsAndWrites()
         QCOMPARE(option.RowValue(), writes.first().second);
         QCOMPARE(option.colour(4), BitRow::Grey);
     }
+}
+
+void tst_InputFileService::aFileThatNeverEndsIsReadNoFurtherThanItsStart()
+{
+    AppFixture app;
+    app.start();
+    QVERIFY(QFile::link("/dev/zero", QDir(app.workFolder.path()).filePath("mz5101InputData.txt")));
+    app.find<QCheckBox>("chkInputFile")->click();
+    tick(app);
+    // Nothing but NUL characters: the first item is not valid, the held values go out.
+    QCOMPARE(PanelProbe::wordWrites(app), (Writes{{0x12, 0xF902}, {0x14, 0x0000}, {0x15, 0x0000}, {0x3F, 0x1000}}));
+    const QString status = app.form->statusBar()->currentMessage();
+    QVERIFY2(status.contains("mz5101InputData.txt item 1 \"????"), qPrintable(status));
 }
 
 void tst_InputFileService::periodComesFromTheRefreshFieldAtEveryTick()
