@@ -273,6 +273,11 @@ void tst_Cli::commandLine_data()
                                    << "--period takes seconds above 0 up to 86400, not '0'" << none;
     QTest::newRow("log: count 0") << QStringList{"log", "--period", "1", "--count", "0"} << noInput << 2 << ""
                                   << "--count takes a whole number of samples from 1, not '0'" << none;
+    QTest::newRow("bus trace on standard output")
+        << QStringList{"read", "charge-current", "--bus-trace", "/dev/stdout"} << noInput << 0
+        << "^[0-9]+ LIST data=\"SIM mz5101 evaluation board\"\n.* CLOSE "
+           "status=0\nCharge Current \\(charge-current, 0x14\\)"
+        << "" << none;
     QTest::newRow("bus trace to a missing folder")
         << QStringList{"read", "--bus-trace", "{dir}/no/trace.txt"} << noInput << 2 << ""
         << "cannot write the bus trace .*no/trace.txt" << none;
