@@ -13,11 +13,20 @@ bool canWriteIn(const QString &folder)
 }
 } // namespace
 
-QString WorkFolder::resolve(const QString &requested, const QString &programFolder, const QString &userDataFolder)
+QString WorkFolder::resolve(const QString &requested, const QString &programFolder, const QString &userDataFolder,
+                            QString &error)
 {
     if (!requested.isEmpty()) {
-        QDir().mkpath(requested);
-        return QFileInfo(requested).absoluteFilePath();
+        const QFileInfo folder(requested);
+        if (folder.exists() && !folder.isDir()) {
+            error = QStringLiteral("the work folder %1 is not a folder").arg(requested);
+            return QString();
+        }
+        if (!QDir().mkpath(requested)) {
+            error = QStringLiteral("the work folder %1 cannot be made").arg(requested);
+            return QString();
+        }
+        return folder.absoluteFilePath();
     }
     if (canWriteIn(programFolder))
         return QFileInfo(programFolder).absoluteFilePath();

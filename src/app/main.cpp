@@ -53,6 +53,15 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
 
+    // Before any file or adapter is opened: a folder given that cannot be used ends the start.
+    QString workFolderError;
+    const QString workFolder = WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(),
+                                                   WorkFolder::userDataFolder(), workFolderError);
+    if (workFolder.isEmpty()) {
+        err << "mz510x-evsw: " << workFolderError << "\n";
+        return 2;
+    }
+
     QtMessageService messages;
     QtFileDialogs files;
     // Adapter problems go to the terminal and, once the window exists, to its status bar.
@@ -94,8 +103,6 @@ int main(int argc, char *argv[])
 
     ChipLink link(trace ? trace->adapter() : *adapter);
     SystemClock clock;
-    const QString workFolder =
-        WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(), WorkFolder::userDataFolder());
 
     QObject::connect(&link.health(), &AdapterHealth::lost, &app, [&err](const QString &text) {
         err << "mz510x-evsw: " << text << "\n";
