@@ -65,15 +65,10 @@ bool RegisterLog::append(const QByteArray &line, QString &error) const
         error = file.errorString();
         return false;
     }
-    const qint64 whole = file.size();
-    if (file.write(line) == line.size() && file.flush())
-        return true;
-    error = Miscellaneous::WriteError(file);
     // Whatever part of the line got through is cut off again, so that the
     // next line does not join it.
-    if (file.size() != whole && !file.resize(whole))
-        error += QStringLiteral("; a part of the line could not be cut off again: ") + file.errorString();
-    return false;
+    error = Miscellaneous::AppendWhole(file, line);
+    return error.isEmpty();
 }
 
 void RegisterLog::start()

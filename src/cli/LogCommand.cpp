@@ -6,6 +6,7 @@
 #include "cli/Console.h"
 #include "cli/Invocation.h"
 #include "cli/StopSignals.h"
+#include "common/Miscellaneous.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -55,10 +56,13 @@ int LogCommand::prepare()
         ok = m_output.open(stdout, QIODevice::WriteOnly);
     } else {
         m_output.setFileName(path);
-        // A device or a pipe cannot be appended to, only written.
+        // A device or a pipe cannot be appended to, only written. Unbuffered:
+        // a line the disk took only a part of is cut off again, and no rest of
+        // it waits in a buffer to go out with the next one.
         const QFileInfo info(path);
-        ok = m_output.open(!info.exists() || info.isFile() ? QIODevice::WriteOnly | QIODevice::Append
-                                                           : QIODevice::WriteOnly);
+        ok = m_output.open(
+            (!info.exists() || info.isFile() ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly) |
+            QIODevice::Unbuffered);
     }
     if (!ok) {
         m_console.error(QStringLiteral("cannot write the log to %1: %2; name a file in a folder you can write to")
@@ -91,11 +95,9 @@ bool LogCommand::sample(RegisterTransfer &transfer)
     line.stamp = LogFormat::timeStamp(now.time());
     // Whole clock seconds, as the window counts them.
     line.elapsedSeconds = now.toSecsSinceEpoch() - m_start.toSecsSinceEpoch();
-    const QByteArray bytes = LogFormat::sampleLine(line);
-    if (m_output.write(bytes) != bytes.size() || !m_output.flush()) {
+    if (const QString why = Miscellaneous::AppendWhole(m_output, LogFormat::sampleLine(line)); !why.isEmpty()) {
         m_failed = true;
-        m_console.error(
-            QStringLiteral("sample %1 not written: %2; logging goes on").arg(m_samples).arg(m_output.errorString()));
+        m_console.error(QStringLiteral("sample %1 not written: %2; logging goes on").arg(m_samples).arg(why));
     }
     return m_count < 0 || m_samples < m_count;
 }
@@ -108,9 +110,8 @@ int LogCommand::run()
     auto session = ChipSession::open(m_invocation, m_console, exit);
     if (!session)
         return exit;
-    const QByteArray header = LogFormat::headerLine();
-    if (m_output.write(header) != header.size() || !m_output.flush()) {
-        m_console.error(QStringLiteral("cannot write the log: %1").arg(m_output.errorString()));
+    if (const QString why = Miscellaneous::AppendWhole(m_output, LogFormat::headerLine()); !why.isEmpty()) {
+        m_console.error(QStringLiteral("cannot write the log: %1").arg(why));
         return Exit::Failed;
     }
 

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDevice>
 #include <QSaveFile>
 #include <QTimer>
@@ -27,6 +28,15 @@ QString Miscellaneous::WriteWhole(QFileDevice &file, const QByteArray &data)
     // A flush that fails may have written a part of what it held, which is no
     // error to QFile: the system said why at the write after it.
     return file.flush() ? QString() : qt_error_string(errno);
+}
+
+QString Miscellaneous::AppendWhole(QFile &file, const QByteArray &data)
+{
+    const qint64 before = file.isSequential() ? -1 : file.size();
+    QString why = WriteWhole(file, data);
+    if (!why.isEmpty() && before >= 0 && file.size() != before && !file.resize(before))
+        why += QStringLiteral("; a part of it could not be cut off again: ") + file.errorString();
+    return why;
 }
 
 QString Miscellaneous::SaveWhole(QSaveFile &file, const QByteArray &data)

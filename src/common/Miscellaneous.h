@@ -6,6 +6,7 @@
 #include <optional>
 
 class Clock;
+class QFile;
 class QFileDevice;
 class QSaveFile;
 class QWidget;
@@ -46,6 +47,12 @@ QString WriteError(const QFileDevice &file);
 // Writes data to an open file and flushes it: an empty text when all of it
 // reached the file, else why not (a full disk).
 QString WriteWhole(QFileDevice &file, const QByteArray &data);
+// Appends data to an open file: an empty text when all of it got there, else
+// why not, and whatever part of it got there is cut off again, so that the
+// file never ends in a cut line (a pipe or a terminal cannot be cut). Open the
+// file unbuffered, or a part that a failed write left in QFile's buffer goes
+// out with the next data.
+QString AppendWhole(QFile &file, const QByteArray &data);
 // Opens a save file, writes data into it and puts it in place: an empty text
 // once it is, else why not, and what stood there stays as it was. (A full disk
 // at the flush that QSaveFile::commit() does itself goes unseen: the

@@ -82,6 +82,7 @@ private slots:
     void commandLine();
     void savedSnapshotRestoresOntoAnotherBoard();
     void busTraceOnAFullDiskFailsTheRun();
+    void logOnAFullDiskKeepsWholeLines();
     void logEndsOnCtrlCWithEverySampleWritten();
     void completion_data();
     void completion();
@@ -344,6 +345,26 @@ void tst_Cli::busTraceOnAFullDiskFailsTheRun()
     QVERIFY(trace.open(QIODevice::ReadOnly));
     const QByteArray kept = trace.readAll();
     QVERIFY2(kept.isEmpty() || kept.endsWith('\n'), kept.constData()); // no cut line
+}
+
+void tst_Cli::logOnAFullDiskKeepsWholeLines()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    Run result;
+    {
+        const FullDisk full(400); // the header, two samples and a part of the third
+        result = run(dir, {"log", "--period", "0.05", "--count", "4", "--output", path, "--adapter", "sim"});
+    }
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, QString("mz510x: sample 3 not written: File too large; logging goes on\n"
+                                 "mz510x: sample 4 not written: File too large; logging goes on\n"));
+    QFile log(path);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    QCOMPARE(lines.size(), 4); // the header, samples 1 and 2, and nothing after the last line end
+    QVERIFY(lines[1].startsWith(" 1 ") && lines[2].startsWith(" 2 "));
+    QCOMPARE(lines[3], QByteArray());
 }
 
 void tst_Cli::savedSnapshotRestoresOntoAnotherBoard()
