@@ -46,15 +46,13 @@ void BusTrace::flush()
     m_flushTimer.stop();
     if (m_pending.isEmpty())
         return;
-    const qint64 written = m_file.write(m_pending);
-    if (written == m_pending.size()) {
+    // A write that stops half way (the disk is full) is taken back, so that
+    // the file never ends in a cut line.
+    const QString why = Miscellaneous::AppendWhole(m_file, m_pending);
+    if (why.isEmpty()) {
         m_losing = false;
     } else {
-        m_lossReason = Miscellaneous::WriteError(m_file);
-        // A write that stopped half way (the disk is full) is taken back, so
-        // that the file never ends in a cut line.
-        if (written > 0)
-            m_file.resize(m_file.size() - written);
+        m_lossReason = why;
         m_lostLines += m_pending.count('\n');
         if (!m_losing && m_lossReport)
             m_lossReport(m_lossReason);
