@@ -28,7 +28,9 @@ QByteArray RegisterSnapshot::toText() const
 
 std::optional<RegisterSnapshot> RegisterSnapshot::parse(const QByteArray &content, QString &error)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Written as UTF-8; an editor may save it as UTF-16 (with a byte order
+    // mark, or known by its first character, '#').
+    QStringDecoder decoder(QStringConverter::encodingForData(content, u'#').value_or(QStringConverter::Utf8));
     const QString text = decoder(content);
     if (decoder.hasError() || text.contains(QChar(0))) {
         error = QStringLiteral("not a text file");

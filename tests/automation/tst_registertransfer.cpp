@@ -6,6 +6,7 @@
 #include "automation/RegisterTransfer.h"
 #include "support/ScriptedAdapter.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 class tst_RegisterTransfer : public QObject
@@ -95,6 +96,16 @@ void tst_RegisterTransfer::snapshotRoundTripsThroughItsText()
     const auto reparsed = RegisterSnapshot::parse(edited, error);
     QVERIFY2(reparsed, qPrintable(error));
     QCOMPARE(reparsed->words, snapshot.words);
+
+    // Saved again by an editor as UTF-16, with a byte order mark and without.
+    const QString text = QString::fromUtf8(edited);
+    QStringEncoder withMark(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QStringEncoder withoutMark(QStringConverter::Utf16BE);
+    for (const QByteArray &utf16 : {QByteArray(withMark(text)), QByteArray(withoutMark(text))}) {
+        const auto converted = RegisterSnapshot::parse(utf16, error);
+        QVERIFY2(converted, qPrintable(error));
+        QCOMPARE(converted->words, snapshot.words);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_RegisterTransfer)
