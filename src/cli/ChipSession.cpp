@@ -22,14 +22,38 @@ ChipSession::~ChipSession()
                                  .arg(m_trace->lossReason()));
 }
 
+namespace {
+// One line for a failure to open the adapter: the adapter's own reasons when
+// it gave any, else what was tried; then what to do.
+QString openFailure(const QString &devicePath, QStringList reasons)
+{
+    for (QString &reason : reasons) {
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
+    }
+    if (devicePath.isEmpty())
+        return reasons.isEmpty() ? QStringLiteral("no USB I2C adapter could be opened; plug one in (mz510x list shows "
+                                                  "what is found), or use --adapter sim")
+                                 : reasons.join(QStringLiteral("; "));
+    return QStringLiteral("%1; mz510x list shows the adapters that can be used")
+        .arg(reasons.isEmpty() ? QStringLiteral("cannot open %1").arg(devicePath) : reasons.join(QStringLiteral("; ")));
+}
+} // namespace
+
 std::unique_ptr<ChipSession> ChipSession::open(const Invocation &invocation, Console &console, int &exit)
 {
     std::unique_ptr<ChipSession> session(new ChipSession(console));
     // The window's settings file, for the adapter's settings; the shell never writes it.
     const QString settingsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                                      .filePath(QStringLiteral("mz510x/mz510xEV.ini"));
-    session->m_adapter = AdapterFactory::create(
-        invocation.adapter, {console, settingsFile, [&console](const QString &text) { console.error(text); }});
+    ChipSession *opened = session.get();
+    session->m_adapter =
+        AdapterFactory::create(invocation.adapter, {console, settingsFile, [opened](const QString &text) {
+                                                        if (opened->m_opening)
+                                                            opened->m_openingProblems << text;
+                                                        else
+                                                            opened->m_console.error(text);
+                                                    }});
     AdapterControl *adapter = session->m_adapter.get();
     const QString tracePath = invocation.value(QStringLiteral("bus-trace"));
     if (!tracePath.isEmpty()) {
@@ -43,15 +67,15 @@ std::unique_ptr<ChipSession> ChipSession::open(const Invocation &invocation, Con
         adapter = &session->m_trace->adapter();
     }
     session->m_link = std::make_unique<ChipLink>(*adapter);
-    if (!session->m_link->usb().OpenFirstFreeDevice()) {
-        console.error(invocation.adapter.devicePath.isEmpty()
-                          ? QStringLiteral("no USB I2C adapter could be opened; plug one in (mz510x list shows what "
-                                           "is found), or use --adapter sim")
-                          : QStringLiteral("cannot open %1; mz510x list shows the adapters that can be used")
-                                .arg(invocation.adapter.devicePath));
+    const bool open = session->m_link->usb().OpenFirstFreeDevice();
+    session->m_opening = false;
+    if (!open) {
+        console.error(openFailure(invocation.adapter.devicePath, session->m_openingProblems));
         session->m_link.reset();
         exit = Exit::Failed;
         return nullptr;
     }
+    for (const QString &problem : std::as_const(session->m_openingProblems))
+        console.error(problem);
     return session;
 }

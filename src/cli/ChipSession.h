@@ -4,6 +4,7 @@
 #include "adapter/BusTrace.h"
 #include "adapter/ChipLink.h"
 
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,11 @@ private:
     {
     }
 
+    // The adapter's problems while it opens, for the one line that tells a
+    // failure to open it; told as they come once it is open. Declared before
+    // the adapter, which reports into them until it is gone.
+    QStringList m_openingProblems;
+    bool m_opening = true;
     Console &m_console;
 
     std::unique_ptr<AdapterControl> m_adapter;

@@ -242,6 +242,11 @@ void tst_Cli::commandLine_data()
                                 << "no USB I2C adapter found; plug one in" << none;
     QTest::newRow("no adapter to open") << QStringList{"read", "--adapter", "sim,unplug-after=0"} << noInput << 1 << ""
                                         << "no USB I2C adapter could be opened" << none;
+    QTest::newRow("an adapter that is not an I2C device")
+        << QStringList{"read", "--adapter", "/dev/null"} << noInput << 1 << ""
+        << "^mz510x: /dev/null is not an I2C device node \\(/dev/i2c-N\\); mz510x list shows the adapters that can "
+           "be used\n$"
+        << none;
     QTest::newRow("command help") << QStringList{"write", "--help"} << noInput << 0
                                   << "^Usage: mz510x write \\[OPTIONS\\] REGISTER=VALUE...\n.*  --verify\n"
                                   << "" << none;
