@@ -2,18 +2,12 @@
 
 #include "common/Miscellaneous.h"
 
-#include <QFileInfo>
-
 BusTrace::BusTrace(AdapterControl &adapter, const QString &filePath)
     : m_file(filePath)
     , m_recorder(adapter, [this](const BusRecord &record) { write(record); })
 {
-    // A file gets the lines after what it holds; a terminal, a pipe or another
-    // device (/dev/stderr) is written to as it is, with no end to seek to.
-    const QFileInfo target(filePath);
-    const QIODevice::OpenMode mode = !target.exists() || target.isFile() ? QIODevice::Append : QIODevice::WriteOnly;
-    // Unbuffered: a flush is one write() of whole lines.
-    m_file.open(mode | QIODevice::Text | QIODevice::Unbuffered);
+    // A flush is then one write() of whole lines.
+    Miscellaneous::OpenToAppend(m_file, QIODevice::Text);
     m_clock.start();
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(FlushDelayMs);

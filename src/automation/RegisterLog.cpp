@@ -61,7 +61,7 @@ bool RegisterLog::append(const QByteArray &line, QString &error) const
     // Unbuffered, so that a full disk shows at the write itself and not at a
     // close that nobody checks.
     QFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (!Miscellaneous::OpenToAppend(file)) {
         error = file.errorString();
         return false;
     }

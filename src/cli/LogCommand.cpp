@@ -9,7 +9,6 @@
 #include "common/Miscellaneous.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
@@ -56,13 +55,9 @@ int LogCommand::prepare()
         ok = m_output.open(stdout, QIODevice::WriteOnly);
     } else {
         m_output.setFileName(path);
-        // A device or a pipe cannot be appended to, only written. Unbuffered:
-        // a line the disk took only a part of is cut off again, and no rest of
-        // it waits in a buffer to go out with the next one.
-        const QFileInfo info(path);
-        ok = m_output.open(
-            (!info.exists() || info.isFile() ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly) |
-            QIODevice::Unbuffered);
+        // Unbuffered: a line the disk took only a part of is cut off again,
+        // and no rest of it waits in a buffer to go out with the next one.
+        ok = Miscellaneous::OpenToAppend(m_output);
     }
     if (!ok) {
         m_console.error(QStringLiteral("cannot write the log to %1: %2; name a file in a folder you can write to")

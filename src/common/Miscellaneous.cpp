@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
@@ -28,6 +29,14 @@ QString Miscellaneous::WriteWhole(QFileDevice &file, const QByteArray &data)
     // A flush that fails may have written a part of what it held, which is no
     // error to QFile: the system said why at the write after it.
     return file.flush() ? QString() : qt_error_string(errno);
+}
+
+bool Miscellaneous::OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra)
+{
+    const QFileInfo target(file.fileName());
+    const QIODeviceBase::OpenMode mode =
+        !target.exists() || target.isFile() ? QIODeviceBase::Append : QIODeviceBase::WriteOnly;
+    return file.open(mode | QIODeviceBase::Unbuffered | extra);
 }
 
 QString Miscellaneous::AppendWhole(QFile &file, const QByteArray &data)

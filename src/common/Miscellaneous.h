@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODeviceBase>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -47,6 +48,11 @@ QString WriteError(const QFileDevice &file);
 // Writes data to an open file and flushes it: an empty text when all of it
 // reached the file, else why not (a full disk).
 QString WriteWhole(QFileDevice &file, const QByteArray &data);
+// Opens a file (its name set) to append to it, unbuffered, so that every write
+// is one system call and nothing of a failed one waits in a buffer; a terminal,
+// a pipe or another device (/dev/stderr), which has no end to seek to, is
+// opened to be written to as it is. Extra flags (Text) are added.
+bool OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra = {});
 // Appends data to an open file: an empty text when all of it got there, else
 // why not, and whatever part of it got there is cut off again, so that the
 // file never ends in a cut line (a pipe or a terminal cannot be cut). Open the
