@@ -9,6 +9,7 @@
 #include "adapter/ChipLink.h"
 #include "app/Form2.h"
 #include "app/StartupWarmUp.h"
+#include "common/ApplicationStyle.h"
 #include "common/FileDialogService.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ int runWindow(int argc, char *argv[], const QString &settingsFolder, const QStri
     StartupWarmUp warmUp;
     QApplication app(argc, argv);
     warmUp.applicationStarted();
+    QApplication::setStyle(new ApplicationStyle);
     QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));

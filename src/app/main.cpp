@@ -8,6 +8,7 @@
 #include "app/StartupWarmUp.h"
 #include "app/TerminationSignals.h"
 #include "app/WorkFolder.h"
+#include "common/ApplicationStyle.h"
 #include "common/Clock.h"
 #include "common/FileDialogService.h"
 #include "common/MessageService.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     StartupWarmUp warmUp;
     QApplication app(argc, argv);
     warmUp.applicationStarted();
+    QApplication::setStyle(new ApplicationStyle);
     // The warm-up fills the application's list of fonts: on every way out, it
     // ends before the application does.
     const auto warmUpDone = qScopeGuard([&warmUp] { warmUp.finish(); });

@@ -1,5 +1,6 @@
 #include "panels/PanelBox.h"
 
+#include "common/ApplicationStyle.h"
 #include "common/PictureBands.h"
 #include "panels/PanelFrame.h"
 
@@ -17,7 +18,7 @@ PanelBox::PanelBox(const QString &title, QWidget *parent)
 
 void PanelBox::paintEvent(QPaintEvent *event)
 {
-    if (isCheckable() || title().contains(u'&') || style()->name() != QLatin1String("fusion")) {
+    if (isCheckable() || title().contains(u'&') || ApplicationStyle::drawingName(style()) != QLatin1String("fusion")) {
         QGroupBox::paintEvent(event);
         return;
     }
