@@ -137,8 +137,8 @@ void BM_StartupBareWindow(benchmark::State &state)
 // The machine's speed drifts over seconds (its clock, its other work): the
 // two kinds of start run in short interleaved batches, not one after the
 // other, so that a drift does not fall on one of them alone.
-BENCHMARK(BM_StartupWindow)->UseManualTime()->Iterations(6)->Repetitions(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupBareWindow)->UseManualTime()->Iterations(6)->Repetitions(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWindow)->UseManualTime()->Iterations(1)->Repetitions(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupBareWindow)->UseManualTime()->Iterations(1)->Repetitions(60)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
