@@ -15,6 +15,7 @@
 #include "automation/RegisterLog.h"
 #include "chip/PartTable.h"
 #include "common/Clock.h"
+#include "common/HeapWarmUp.h"
 #include "common/IniFile.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
@@ -34,6 +35,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -71,8 +73,12 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     m_history = new frmMessages(m_services.clock, this);
     m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
-    if (m_services.warmUp)
-        m_services.warmUp->waitForFonts();
+    if (m_services.warmUp) {
+        // While the other core reads the fonts, the memory that the first
+        // paint writes is made resident.
+        HeapWarmUp heap(firstPaintBytes());
+        m_services.warmUp->waitForFonts([&heap] { return heap.step(); });
+    }
     buildScreens();
     connectMenus();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
@@ -552,6 +558,21 @@ void Form2::load()
 void Form2::paintBackground()
 {
     showBackground(!picTestMode->isHidden());
+}
+
+std::size_t Form2::firstPaintBytes() const
+{
+    // The widgets' data: their objects, font engines, glyphs and layouts.
+    constexpr std::size_t WidgetBytes = 1 << 20;
+    // Without a display the window's surface is an image on this process's
+    // heap too: the screens, the menu bar and the status bar (taken as a
+    // tenth more), four bytes a pixel. A display's surface is shared memory,
+    // mapped apart.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        return WidgetBytes;
+    const QSize screens = screensSize() * devicePixelRatioF();
+    return std::size_t(screens.width()) * std::size_t(screens.height()) * 4 * 11 / 10 + WidgetBytes;
 }
 
 QSize Form2::screensSize() const

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -112,6 +113,8 @@ private:
     void paintBackground();
     void showBackground(bool testModeScreen);
     QSize screensSize() const;
+    // About what the first paint writes to fresh memory, in bytes.
+    std::size_t firstPaintBytes() const;
     void buildTimedServices();
     QString settingsFilePath() const;
     qint16 readPeriodSetting(const QString &key, const QString &defaultText);

@@ -62,7 +62,7 @@ bool StartupWarmUp::post(std::function<void()> job)
     return true;
 }
 
-void StartupWarmUp::waitForFonts()
+void StartupWarmUp::waitForFonts(const std::function<bool()> &meanwhile)
 {
     std::unique_lock lock(m_mutex);
     if (!m_thread.joinable())
@@ -73,6 +73,14 @@ void StartupWarmUp::waitForFonts()
         lock.unlock();
         finish();
         return;
+    }
+    if (meanwhile) {
+        bool more = true;
+        while (more && !m_fontsReady) {
+            lock.unlock();
+            more = meanwhile();
+            lock.lock();
+        }
     }
     m_changed.wait(lock, [this] { return m_fontsReady; });
 }

@@ -28,8 +28,10 @@ public:
     // caller does the work itself.
     bool post(std::function<void()> job);
     // Returns once the configuration is read, and the list filled if the
-    // application had started.
-    void waitForFonts();
+    // application had started. Until then, `meanwhile`, when given, is called
+    // again and again while it returns true: work for this thread while the
+    // other one reads.
+    void waitForFonts(const std::function<bool()> &meanwhile = {});
     // Returns once the fonts and every job posted are done, and the thread
     // has ended; at once when called again.
     void finish();

@@ -11,6 +11,7 @@
 #include <future>
 #include <pthread.h>
 #include <sched.h>
+#include <thread>
 #include <vector>
 
 class tst_StartupWarmUp : public QObject
@@ -23,6 +24,7 @@ private slots:
     void jobsRunInOrder();
     void fontsAreReadyWhileAJobRuns();
     void noJobAfterFinish();
+    void workWhileWaitingEndsWithTheFonts();
     void noThreadOnOneCore();
 };
 
@@ -96,6 +98,25 @@ void tst_StartupWarmUp::noJobAfterFinish()
     QVERIFY(!ran);
 }
 
+// The window makes memory resident while it waits: that work stops when the
+// fonts are ready (it would hold the window back), and is not started after.
+void tst_StartupWarmUp::workWhileWaitingEndsWithTheFonts()
+{
+    constexpr int Enough = 20000; // 20 s of work
+    StartupWarmUp warmUp;
+    warmUp.applicationStarted();
+    int steps = 0;
+    warmUp.waitForFonts([&steps] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ++steps < Enough;
+    });
+    QVERIFY(steps < Enough);
+    QVERIFY(!QFontDatabase::families().isEmpty());
+    int later = 0;
+    warmUp.waitForFonts([&later] { return ++later < Enough; });
+    QCOMPARE(later, 0);
+}
+
 // Where the program may run on one core only, no thread is started: the
 // caller does the work itself.
 void tst_StartupWarmUp::noThreadOnOneCore()
@@ -107,14 +128,17 @@ void tst_StartupWarmUp::noThreadOnOneCore()
     CPU_SET(sched_getcpu(), &one);
     QCOMPARE(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
     bool posted = true;
+    bool worked = true;
     {
         StartupWarmUp warmUp;
         warmUp.applicationStarted();
         posted = warmUp.post([] {});
-        warmUp.waitForFonts();
+        // Nothing to wait for: no work meanwhile either.
+        warmUp.waitForFonts([&worked] { return worked = false; });
     }
     QCOMPARE(pthread_setaffinity_np(pthread_self(), sizeof all, &all), 0);
     QVERIFY(!posted);
+    QVERIFY(worked);
 }
 
 QTEST_MAIN(tst_StartupWarmUp)
