@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString Miscellaneous::ToHex2(int value)
 {
@@ -31,8 +34,37 @@ QString Miscellaneous::WriteWhole(QFileDevice &file, const QByteArray &data)
     return file.flush() ? QString() : qt_error_string(errno);
 }
 
+namespace {
+// The standard stream (1 or 2) that already writes the regular file at
+// `path`, or -1: the shell's "> FILE" with /dev/stdout named, or FILE named
+// again.
+int standardStreamWriting(const QString &path)
+{
+    struct stat target;
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0 || !S_ISREG(target.st_mode))
+        return -1;
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat open;
+        if (::fstat(stream, &open) == 0 && open.st_dev == target.st_dev && open.st_ino == target.st_ino)
+            return stream;
+    }
+    return -1;
+}
+} // namespace
+
 bool Miscellaneous::OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra)
 {
+    // A file that a standard stream writes is written through that stream's
+    // own open file, at the one position both move on: opened apart, each
+    // would write at its own and cover what the other wrote.
+    if (const int stream = standardStreamWriting(file.fileName()); stream >= 0) {
+        const int shared = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
+        if (shared >= 0 && file.open(shared, QIODeviceBase::WriteOnly | QIODeviceBase::Unbuffered | extra,
+                                     QFileDevice::AutoCloseHandle))
+            return true;
+        if (shared >= 0)
+            ::close(shared);
+    }
     const QFileInfo target(file.fileName());
     const QIODeviceBase::OpenMode mode =
         !target.exists() || target.isFile() ? QIODeviceBase::Append : QIODeviceBase::WriteOnly;

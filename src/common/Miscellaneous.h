@@ -51,7 +51,10 @@ QString WriteWhole(QFileDevice &file, const QByteArray &data);
 // Opens a file (its name set) to append to it, unbuffered, so that every write
 // is one system call and nothing of a failed one waits in a buffer; a terminal,
 // a pipe or another device (/dev/stderr), which has no end to seek to, is
-// opened to be written to as it is. Extra flags (Text) are added.
+// opened to be written to as it is. A file that standard output or standard
+// error already writes (the shell's "> FILE" with /dev/stdout named) is
+// written through that stream, so that neither covers the other's lines.
+// Extra flags (Text) are added.
 bool OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra = {});
 // Appends data to an open file: an empty text when all of it got there, else
 // why not, and whatever part of it got there is cut off again, so that the

@@ -82,6 +82,8 @@ private slots:
     void commandLine();
     void savedSnapshotRestoresOntoAnotherBoard();
     void busTraceOnAFullDiskFailsTheRun();
+    void busTraceAndResultsInOneFile_data();
+    void busTraceAndResultsInOneFile();
     void logOnAFullDiskKeepsWholeLines();
     void logEndsOnCtrlCWithEverySampleWritten();
     void completion_data();
@@ -350,6 +352,36 @@ void tst_Cli::busTraceOnAFullDiskFailsTheRun()
     QVERIFY(trace.open(QIODevice::ReadOnly));
     const QByteArray kept = trace.readAll();
     QVERIFY2(kept.isEmpty() || kept.endsWith('\n'), kept.constData()); // no cut line
+}
+
+void tst_Cli::busTraceAndResultsInOneFile_data()
+{
+    QTest::addColumn<QString>("trace");
+    QTest::newRow("standard output named") << "/dev/stdout";
+    QTest::newRow("the same file named") << "{file}";
+}
+
+// "mz510x read --bus-trace /dev/stdout > FILE": the results and the trace
+// go to one file, and neither covers the other.
+void tst_Cli::busTraceAndResultsInOneFile()
+{
+    QFETCH(QString, trace);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("both.txt");
+    trace.replace("{file}", path);
+    QProcess process;
+    process.setStandardOutputFile(path);
+    process.start(QStringLiteral(MZ510X_PROGRAM), {"read", "charge-current", "--adapter", "sim", "--bus-trace", trace});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString both = QString::fromUtf8(file.readAll());
+    for (const QString &line :
+         {QStringLiteral(" LIST data=\"SIM mz5101 evaluation board\"\n"),
+          QStringLiteral(" SMB_READ_WORD addr=18 reg=0x14 data=0000 status=0\n"), QStringLiteral(" CLOSE status=0\n"),
+          QStringLiteral("Charge Current (charge-current, 0x14): 0x0000 = 0 mA\n")})
+        QVERIFY2(both.count(line) == 1, qPrintable(line + " in:\n" + both));
 }
 
 void tst_Cli::logOnAFullDiskKeepsWholeLines()
