@@ -25,19 +25,26 @@ void SvgIcon::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIco
 
 // The picture keeps its proportions within `size`; a disabled or selected
 // icon is the style's rendering of the normal one.
+QSvgRenderer &SvgIcon::renderer()
+{
+    if (!m_renderer)
+        m_renderer = std::make_shared<QSvgRenderer>(m_file);
+    return *m_renderer;
+}
+
 QPixmap SvgIcon::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State)
 {
-    QSvgRenderer renderer(m_file);
-    if (!renderer.isValid())
+    QSvgRenderer &svg = renderer();
+    if (!svg.isValid())
         return {};
-    QSize drawn = renderer.defaultSize();
+    QSize drawn = svg.defaultSize();
     drawn.scale(size, Qt::KeepAspectRatio);
     if (drawn.isEmpty())
         return {};
     QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter);
+    svg.render(&painter);
     painter.end();
     const QPixmap picture = QPixmap::fromImage(std::move(image));
     if (mode == QIcon::Normal)
@@ -49,7 +56,9 @@ QPixmap SvgIcon::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State)
 
 QIconEngine *SvgIcon::clone() const
 {
-    return new SvgIcon(m_file);
+    auto *copy = new SvgIcon(m_file);
+    copy->m_renderer = m_renderer;
+    return copy;
 }
 
 QString SvgIcon::key() const

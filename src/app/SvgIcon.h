@@ -2,6 +2,9 @@
 
 #include <QIconEngine>
 #include <QString>
+#include <memory>
+
+class QSvgRenderer;
 
 // An icon drawn from an SVG file when a size of it is asked for. Qt's own SVG
 // icon engine is a plugin: the window's icon made with it costs a library
@@ -20,5 +23,10 @@ public:
     QString key() const override;
 
 private:
+    // The file read once, at the first size asked for (a window manager asks
+    // for four), and shared with the engine's copies.
+    QSvgRenderer &renderer();
+
     QString m_file;
+    std::shared_ptr<QSvgRenderer> m_renderer;
 };

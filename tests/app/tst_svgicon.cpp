@@ -14,6 +14,7 @@ class tst_SvgIcon : public QObject
 private slots:
     void drawsWhatQtDraws_data();
     void drawsWhatQtDraws();
+    void oneIconAtManySizes();
     void missingFileGivesNoPicture();
 };
 
@@ -37,6 +38,21 @@ void tst_SvgIcon::drawsWhatQtDraws()
     const QImage expected = QIcon(file).pixmap(size, mode).toImage();
     QVERIFY(!expected.isNull());
     QCOMPARE(SvgIcon::icon(file).pixmap(size, mode).toImage(), expected);
+}
+
+// A window manager asks one icon for several sizes in turn, and a copy of it
+// for more: each is drawn as at the first.
+void tst_SvgIcon::oneIconAtManySizes()
+{
+    const QString file = QStringLiteral(":/icons/mz510x-evsw.svg");
+    const QIcon icon = SvgIcon::icon(file);
+    for (const int side : {16, 128, 32, 16}) {
+        const QImage expected = QIcon(file).pixmap(side, side).toImage();
+        QCOMPARE(icon.pixmap(side, side).toImage(), expected);
+    }
+    QIcon copy = icon;
+    copy.addPixmap(QPixmap(8, 8)); // the copy detaches, with its own engine
+    QCOMPARE(copy.pixmap(64, 64).toImage(), QIcon(file).pixmap(64, 64).toImage());
 }
 
 void tst_SvgIcon::missingFileGivesNoPicture()
