@@ -23,8 +23,6 @@ void SvgIcon::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIco
     painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
 }
 
-// The picture keeps its proportions within `size`; a disabled or selected
-// icon is the style's rendering of the normal one.
 QSvgRenderer &SvgIcon::renderer()
 {
     if (!m_renderer)
@@ -32,6 +30,8 @@ QSvgRenderer &SvgIcon::renderer()
     return *m_renderer;
 }
 
+// The picture keeps its proportions within `size`; a disabled or selected
+// icon is the style's rendering of the normal one.
 QPixmap SvgIcon::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State)
 {
     QSvgRenderer &svg = renderer();

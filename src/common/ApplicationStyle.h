@@ -10,8 +10,8 @@ class QWidget;
 // while a window starts: the arrow of the menu bar's overflow button and the
 // frame of a group box. Qt reads a picture file by first asking every
 // image-format plugin installed whether it can read it, which loads each of
-// them with its libraries: about a fifth of the window's start, for two PNG
-// files that Qt's own reader reads. This style reads those pictures with that
+// them with its libraries: about a millisecond of processor time at every
+// start, for two PNG files that Qt's own reader reads. This style reads those pictures with that
 // reader and draws them where Fusion does, so no plugin is loaded unless a
 // picture of another format is read.
 class ApplicationStyle : public QProxyStyle
