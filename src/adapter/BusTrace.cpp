@@ -3,7 +3,8 @@
 #include "common/Miscellaneous.h"
 
 BusTrace::BusTrace(AdapterControl &adapter, const QString &filePath)
-    : m_file(filePath)
+    : m_filePath(filePath)
+    , m_file(filePath)
     , m_recorder(adapter, [this](const BusRecord &record) { write(record); })
 {
     // A flush is then one write() of whole lines.

@@ -31,7 +31,8 @@ public:
 
     bool isOpen() const { return m_file.isOpen(); }
     QString errorString() const { return m_file.errorString(); }
-    QString fileName() const { return m_file.fileName(); }
+    // The name given, also where the file is written through standard output.
+    QString fileName() const { return m_filePath; }
     AdapterControl &adapter() { return m_recorder; }
     // Ends the trace with the bus health: "<ms> BUS_HEALTH transactions=... reconnects=...".
     void writeHealth(const BusHealth &health);
@@ -50,6 +51,7 @@ public:
 private:
     void write(const BusRecord &record);
 
+    QString m_filePath;
     QFile m_file;
     QElapsedTimer m_clock;
     QByteArray m_pending;

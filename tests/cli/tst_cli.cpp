@@ -84,6 +84,7 @@ private slots:
     void busTraceOnAFullDiskFailsTheRun();
     void busTraceAndResultsInOneFile_data();
     void busTraceAndResultsInOneFile();
+    void busTraceOnStandardOutputOnAFullDisk();
     void logOnAFullDiskKeepsWholeLines();
     void logEndsOnCtrlCWithEverySampleWritten();
     void completion_data();
@@ -382,6 +383,23 @@ void tst_Cli::busTraceAndResultsInOneFile()
           QStringLiteral(" SMB_READ_WORD addr=18 reg=0x14 data=0000 status=0\n"), QStringLiteral(" CLOSE status=0\n"),
           QStringLiteral("Charge Current (charge-current, 0x14): 0x0000 = 0 mA\n")})
         QVERIFY2(both.count(line) == 1, qPrintable(line + " in:\n" + both));
+}
+
+// The loss is told with the name the user gave, though the file is written
+// through standard output.
+void tst_Cli::busTraceOnStandardOutputOnAFullDisk()
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.setStandardOutputFile(dir.filePath("both.txt"));
+    {
+        const FullDisk full(0);
+        process.start(QStringLiteral(MZ510X_PROGRAM), {"read", "--adapter", "sim", "--bus-trace", "/dev/stdout"});
+        QVERIFY(process.waitForFinished(60000));
+    }
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.startsWith("mz510x: the bus trace /dev/stdout lost 9 lines: File too large; "), qPrintable(err));
 }
 
 void tst_Cli::logOnAFullDiskKeepsWholeLines()
