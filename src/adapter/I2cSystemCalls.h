@@ -44,4 +44,5 @@ public:
     virtual int smbusWriteWord(int fd, quint8 command, quint16 word) = 0;
     // A monotonic clock in milliseconds, to see how long a call took.
     virtual qint64 milliseconds() = 0;
+    virtual void sleep(int milliseconds) = 0;
 };

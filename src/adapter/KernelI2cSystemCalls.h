@@ -17,4 +17,5 @@ public:
     int smbusReadWord(int fd, quint8 command) override;
     int smbusWriteWord(int fd, quint8 command, quint16 word) override;
     qint64 milliseconds() override;
+    void sleep(int milliseconds) override;
 };

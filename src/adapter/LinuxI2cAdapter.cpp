@@ -21,20 +21,43 @@ bool doesWords(quint64 functions)
 
 // The kernel's I2C fault codes, as the program's statuses. An unplug is not
 // among them: the drivers report it with whatever their USB request returned,
-// so the adapter tells it by the bus leaving sysfs.
-qint16 statusFromErrno(int error)
+// so the adapter tells it by the bus leaving sysfs. EAGAIN is a lost
+// arbitration only for the mainboard's SMBus; the USB bridges use it for an
+// I2C engine that is busy or idle.
+qint16 statusFromErrno(int error, const QString &driver)
 {
     switch (error) {
     case ENXIO:
-    case EREMOTEIO: return AdapterStatus::NoAcknowledge;
+    case EREMOTEIO:
+    case ENODEV: // the kernel's i2c-stub, where no chip sits at the address
+        return AdapterStatus::NoAcknowledge;
     case ETIMEDOUT: return AdapterStatus::Timeout;
-    case EAGAIN: return AdapterStatus::ArbitrationLost;
+    case EAGAIN:
+        return driver == QLatin1String("i801_smbus") ? AdapterStatus::ArbitrationLost : AdapterStatus::BusBusy;
     case EBUSY: return AdapterStatus::BusBusy;
     case EOPNOTSUPP: return AdapterStatus::NotSupported;
     case EINVAL: return AdapterStatus::InvalidArgument;
     case EACCES:
     case EPERM: return AdapterStatus::AccessDenied;
     default: return AdapterStatus::IoError;
+    }
+}
+
+// What a transfer cut by an unplug ends with while the kernel is still taking
+// the bus away: a failed USB request as such, or as the driver passes it on
+// (i2c-tiny-usb makes every failed request EIO, the FT260 waits for an answer
+// that never comes). None of these is how the driver tells a missing
+// acknowledge.
+bool mayBeUnplug(int error, const QString &driver)
+{
+    switch (error) {
+    case EPROTO:
+    case ENODEV:
+    case ESHUTDOWN:
+    case EPIPE: return true;
+    case EIO: return driver == QLatin1String("i2c-tiny-usb");
+    case ETIMEDOUT: return driver == QLatin1String("ft260");
+    default: return false;
     }
 }
 
@@ -52,8 +75,12 @@ constexpr DriverMeaning DriverMeanings[] = {
     {"cp2112", EOPNOTSUPP,
      "not supported by this adapter (a CP2112 of revision 1 cannot write a register number and read back in one "
      "transfer)"},
+    {"cp2112", EAGAIN, "the adapter's I2C engine stayed idle: the transfer did not start"},
     {"ft260", EIO, "no acknowledge, or another bus error"},
+    {"mcp2221", EIO, "no acknowledge on a read, or another bus error"},
+    {"mcp2221", EAGAIN, "the adapter's I2C engine is busy"},
     {"i2c-tiny-usb", EIO, "the adapter did not answer over USB"},
+    {"i2c-tiny-usb", EOPNOTSUPP, "the adapter did not answer over USB"},
 };
 
 std::optional<QString> driverMeaning(const QString &driver, int error)
@@ -181,9 +208,15 @@ qint16 LinuxI2cAdapter::AdapterOpen(QString &name)
                           QStringLiteral("its driver offers neither SMBus word transfers nor plain I2C, and the "
                                          "charger's registers need one of them"));
     }
-    int result = m_system->setTimeout(fd, TransferBoundMs);
-    if (result >= 0)
-        result = m_system->setRetries(fd, KernelRetries);
+    // i2c-dev sets these on the adapter itself, where they stay for every user
+    // until the adapter goes: on a bus of the computer they would replace the
+    // bounds its own drivers rely on.
+    int result = 0;
+    if (bus->usb) {
+        result = m_system->setTimeout(fd, TransferBoundMs);
+        if (result >= 0)
+            result = m_system->setRetries(fd, KernelRetries);
+    }
     if (result < 0) {
         return refuseOpen(fd, *bus, -result,
                           QStringLiteral("bounding its transfers failed (%1)").arg(qt_error_string(-result)));
@@ -212,7 +245,7 @@ qint16 LinuxI2cAdapter::refuseOpen(int fd, const I2cBus &bus, int error, const Q
         return AdapterStatus::Unplugged;
     }
     report(QStringLiteral("%1 (%2) cannot be used: %3.").arg(bus.devicePath(), bus.name, why));
-    return statusFromErrno(error);
+    return statusFromErrno(error, bus.driver);
 }
 
 qint16 LinuxI2cAdapter::openFailed(const I2cBus &bus, int error)
@@ -227,7 +260,7 @@ qint16 LinuxI2cAdapter::openFailed(const I2cBus &bus, int error)
     }
     report(
         QStringLiteral("Cannot open %1 (%2): %3.%4").arg(bus.devicePath(), bus.name, qt_error_string(error), advice));
-    return statusFromErrno(error);
+    return statusFromErrno(error, bus.driver);
 }
 
 qint16 LinuxI2cAdapter::AdapterClose()
@@ -248,7 +281,7 @@ qint16 LinuxI2cAdapter::prepare(Transfer transfer, qint16 deviceAddress, quint8 
     if (m_fd < 0)
         return AdapterStatus::NotOpen;
     if (m_quietUntil && m_system->milliseconds() < *m_quietUntil)
-        return m_quietStatus;
+        return m_buses.present(m_bus.number) ? m_quietStatus : unplugged();
     m_quietUntil.reset();
     if (transfer == Transfer::PlainI2c && !(m_functions & I2C_FUNC_I2C)) {
         report(QStringLiteral("Plain I2C transfers are not supported by this adapter: %1 offers SMBus transfers "
@@ -289,10 +322,11 @@ qint16 LinuxI2cAdapter::onBus(const QString &what, quint8 busAddress, const std:
 
 qint16 LinuxI2cAdapter::failed(const QString &what, quint8 busAddress, int error, qint64 tookMs, const QString &detail)
 {
-    if (!m_buses.present(m_bus.number))
+    if (goneAfter(error))
         return unplugged();
-    const qint16 status = statusFromErrno(error);
-    const auto meaning = driverMeaning(m_bus.driver, error);
+    const qint16 status = statusFromErrno(error, m_bus.driver);
+    // A detail says what happened instead of the error code, which then means nothing of the driver's own.
+    const auto meaning = detail.isEmpty() ? driverMeaning(m_bus.driver, error) : std::nullopt;
     QString why = detail.isEmpty() ? qt_error_string(error) : detail;
     if (meaning)
         why += QStringLiteral(", from the %1 driver").arg(m_bus.driver);
@@ -310,6 +344,24 @@ qint16 LinuxI2cAdapter::failed(const QString &what, quint8 busAddress, int error
     }
     report(text);
     return status;
+}
+
+// A transfer cut by an unplug fails while the kernel still has the bus, and
+// the bus leaves sysfs a moment later: after a failure that an unplug gives,
+// a USB adapter's bus is looked for again for a short while.
+bool LinuxI2cAdapter::goneAfter(int error)
+{
+    if (!m_buses.present(m_bus.number))
+        return true;
+    if (!m_bus.usb || !mayBeUnplug(error, m_bus.driver))
+        return false;
+    const qint64 until = m_system->milliseconds() + UnplugSettleMs;
+    while (m_system->milliseconds() < until) {
+        m_system->sleep(10);
+        if (!m_buses.present(m_bus.number))
+            return true;
+    }
+    return false;
 }
 
 // The kernel has let go of the bus but cannot free the adapter while the node

@@ -33,6 +33,9 @@ class LinuxI2cAdapter : public AdapterControl
 public:
     static constexpr int TransferBoundMs = 250;
     static constexpr int QuietMs = 1000;
+    // How long a USB adapter's bus is looked for after a failure that an
+    // unplug gives, before the failure counts as a bus fault.
+    static constexpr int UnplugSettleMs = 100;
 
     // Which adapters may be used: every USB adapter when devicePath is empty,
     // else that node alone; a bus that is not USB only with allowNonUsb.
@@ -77,6 +80,7 @@ private:
                  int messages = 0);
     qint16 transfer(const QString &what, quint8 busAddress, QList<I2cSystemCalls::Message> &messages);
     qint16 failed(const QString &what, quint8 busAddress, int error, qint64 tookMs = 0, const QString &detail = {});
+    bool goneAfter(int error);
     qint16 unplugged();
     void report(const QString &problem);
 

@@ -58,12 +58,18 @@ void UdevAdapterMonitor::receive()
         return;
     const QString action = QString::fromUtf8(udev_device_get_action(device));
     const char *node = udev_device_get_devnode(device);
-    const AdapterEvent event{node ? QString::fromUtf8(node) : QString(), usbAbove(device)};
+    // A removed node's USB device is being taken away by the kernel, which
+    // holds its lock until every open node of it is closed: reading its
+    // attributes now (libudev reads each parent's uevent) would wait for that
+    // close for ever. The node's name is all that a removal needs.
+    const bool removal = action == QLatin1String("remove");
+    const AdapterEvent event{node ? QString::fromUtf8(node) : QString(),
+                             removal ? std::nullopt : usbAbove(device)};
     udev_device_unref(device);
     if (event.node.isEmpty())
         return;
     if (action == QLatin1String("add"))
         emit added(event);
-    else if (action == QLatin1String("remove"))
+    else if (removal)
         emit removed(event);
 }

@@ -40,7 +40,8 @@ QString wrap(const QString &text, int indent)
 
 QString optionLabel(const Option &option)
 {
-    return QStringLiteral("--") + option.name +
+    return (option.shortName.isEmpty() ? QString() : QStringLiteral("-%1, ").arg(option.shortName)) +
+           QStringLiteral("--") + option.name +
            (option.valueName.isEmpty() ? QString() : QLatin1Char(' ') + option.valueName);
 }
 
@@ -66,8 +67,9 @@ QString manOptions(const QList<Option> &options)
 {
     QString text;
     for (const Option &option : options) {
-        text += QStringLiteral(".TP\n.B \\-\\-%1%2\n%3\n")
-                    .arg(roff(option.name),
+        text += QStringLiteral(".TP\n.B %1\\-\\-%2%3\n%4\n")
+                    .arg(option.shortName.isEmpty() ? QString() : QStringLiteral("\\-%1, ").arg(option.shortName),
+                         roff(option.name),
                          option.valueName.isEmpty() ? QString() : QStringLiteral(" \\fI%1\\fR").arg(option.valueName),
                          roff(option.description));
     }

@@ -20,6 +20,10 @@ const QList<Option> &CommandTable::commonOptions()
          Kind::Part},
         {QStringLiteral("bus-trace"), QStringLiteral("FILE"),
          QStringLiteral("Append one line per adapter operation to FILE."), Kind::File},
+        {QStringLiteral("yes"), QString(),
+         QStringLiteral("Answer yes to the question whether to open a bus that is not a USB adapter, for scripts "
+                        "without a terminal; the question is still printed on standard error."),
+         Kind::None, QStringLiteral("y")},
         {QStringLiteral("help"), QString(), QStringLiteral("Show the help of the command and exit."), Kind::None},
     };
     return options;

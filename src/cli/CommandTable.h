@@ -15,6 +15,7 @@ struct Option
     QString valueName; // empty for a flag
     QString description;
     Kind kind = Kind::None;
+    QString shortName; // "y" for -y; empty when there is none
 };
 
 struct Command

@@ -44,6 +44,11 @@ void Console::message(QWidget *, const QString &text, const QString &, Icon)
 
 bool Console::confirm(QWidget *, const QString &text, const QString &)
 {
+    if (m_answerYes) {
+        m_err << text << " [y/N] yes (--yes)\n";
+        m_err.flush();
+        return true;
+    }
     if (!isatty(STDIN_FILENO) || !isatty(STDERR_FILENO))
         return false;
     m_err << text << " [y/N] ";

@@ -26,11 +26,15 @@ public:
 
     // Adapter messages go to standard error.
     void message(QWidget *parent, const QString &text, const QString &title, Icon icon) override;
-    // Asks on the terminal; without one (a script, a pipe) the answer is no.
+    // Asks on the terminal; without one (a script, a pipe) the answer is no,
+    // unless the user answered yes beforehand (-y): then the question and the
+    // answer are still printed.
     bool confirm(QWidget *parent, const QString &text, const QString &title) override;
+    void answerYes() { m_answerYes = true; }
 
 private:
     QTextStream m_out;
     QTextStream m_err;
     bool m_lostOutput = false;
+    bool m_answerYes = false;
 };

@@ -7,8 +7,11 @@
 namespace {
 QCommandLineOption toParserOption(const CommandTable::Option &option)
 {
-    return option.valueName.isEmpty() ? QCommandLineOption(option.name, option.description)
-                                      : QCommandLineOption(option.name, option.description, option.valueName);
+    QStringList names{option.name};
+    if (!option.shortName.isEmpty())
+        names.prepend(option.shortName);
+    return option.valueName.isEmpty() ? QCommandLineOption(names, option.description)
+                                      : QCommandLineOption(names, option.description, option.valueName);
 }
 
 QCommandLineOption hidden(const QString &name)

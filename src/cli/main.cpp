@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
         console.error(error);
         return Exit::Usage;
     }
+    if (invocation->isSet(QStringLiteral("yes")))
+        console.answerYes();
     // The log's stop signals are blocked before any thread starts, so that
     // none of them takes one and ends the program halfway through a sample.
     std::optional<StopSignals> stopSignals;

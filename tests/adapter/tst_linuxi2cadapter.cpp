@@ -52,6 +52,11 @@ private slots:
     void stalledAdapterWaitedForOnce();
     void unplugClosesTheNodeAtOnce_data();
     void unplugClosesTheNodeAtOnce();
+    void unplugMidTransferIsAnUnplug_data();
+    void unplugMidTransferIsAnUnplug();
+    void unplugWhileQuietIsAnUnplug();
+    void errorsMeanWhatTheirDriverSays_data();
+    void errorsMeanWhatTheirDriverSays();
 };
 
 namespace {
@@ -64,6 +69,11 @@ const I2cDriverBehaviour &driverRow(const QString &row)
 {
     const QList<I2cDriverBehaviour> &drivers = i2cDriverBehaviours();
     return *std::find_if(drivers.begin(), drivers.end(), [&](const I2cDriverBehaviour &d) { return d.row == row; });
+}
+
+int driverIndex(const QString &row)
+{
+    return int(&driverRow(row) - i2cDriverBehaviours().data());
 }
 
 // One data row per driver of the table (or per USB driver), by its index.
@@ -232,9 +242,10 @@ void tst_LinuxI2cAdapter::deviceSelection_data()
                               << AdapterStatus::Ok << QStringList{"open /dev/i2c-7", "functions"} + boundSet();
     QTest::newRow("mainboard bus, not agreed")
         << "/dev/i2c-0" << false << "" << AdapterStatus::NotUsbAdapter << QStringList{};
+    // Its own drivers keep their timeout and retries: i2c-dev would set ours for them too, until reboot.
     QTest::newRow("mainboard bus, agreed")
         << "/dev/i2c-0" << true << "i2c-0 SMBus I801 adapter at efa0" << AdapterStatus::Ok
-        << QStringList{"open /dev/i2c-0", "functions"} + boundSet();
+        << QStringList{"open /dev/i2c-0", "functions"};
     QTest::newRow("bus that does not exist") << "/dev/i2c-9" << true << "" << AdapterStatus::Unplugged << QStringList{};
 }
 
@@ -433,12 +444,11 @@ void tst_LinuxI2cAdapter::kernelErrorsBecomeStatuses_data()
     QTest::newRow("no acknowledge (ENXIO)") << ENXIO << AdapterStatus::NoAcknowledge;
     QTest::newRow("no acknowledge (EREMOTEIO)") << EREMOTEIO << AdapterStatus::NoAcknowledge;
     QTest::newRow("timeout") << ETIMEDOUT << AdapterStatus::Timeout;
-    QTest::newRow("arbitration lost") << EAGAIN << AdapterStatus::ArbitrationLost;
     QTest::newRow("bus busy") << EBUSY << AdapterStatus::BusBusy;
     QTest::newRow("not supported") << EOPNOTSUPP << AdapterStatus::NotSupported;
     // Only the bus leaving sysfs makes an unplug.
-    QTest::newRow("no such device, bus still there") << ENODEV << AdapterStatus::IoError;
-    QTest::newRow("anything else") << EIO << AdapterStatus::IoError;
+    QTest::newRow("no such device, bus still there") << ENODEV << AdapterStatus::NoAcknowledge;
+    QTest::newRow("anything else") << EBADMSG << AdapterStatus::IoError;
 }
 
 void tst_LinuxI2cAdapter::kernelErrorsBecomeStatuses()
@@ -677,14 +687,20 @@ void tst_LinuxI2cAdapter::stalledAdapterWaitedForOnce()
     QVERIFY(bench.open());
     bench.system->busErrno = bench.driver.stalledErrno;
     bench.system->busMs = bench.driver.stalledMs ? bench.driver.stalledMs : FakeI2cSystemCalls::AdapterTimeout;
-    const int wait = bench.driver.stalledMs ? bench.driver.stalledMs : LinuxI2cAdapter::TransferBoundMs;
+    // A USB adapter's timeout is the program's bound; a bus of the computer keeps its own.
+    const int wait = bench.driver.stalledMs ? bench.driver.stalledMs
+                     : bench.driver.usbId.isEmpty() ? bench.driver.timeoutMs
+                                                    : LinuxI2cAdapter::TransferBoundMs;
     const bool tooSlow = wait > LinuxI2cAdapter::TransferBoundMs;
 
     const qint32 status = bench.readChargeCurrent();
     QVERIFY(status != 0);
     QCOMPARE(bench.callsOf("read-word").size(), tooSlow ? 1 : Communication::Attempts);
-    QCOMPARE(bench.system->clock, qint64(tooSlow ? wait : Communication::Attempts * wait));
-    QVERIFY(bench.system->clock <= std::max(wait, 1000));
+    // A failure that an unplug also gives looks for the bus a moment longer.
+    const qint64 waited = tooSlow ? wait : Communication::Attempts * wait;
+    QVERIFY2(bench.system->clock >= waited && bench.system->clock <= waited + LinuxI2cAdapter::UnplugSettleMs,
+             qPrintable(QString::number(bench.system->clock)));
+    QVERIFY(bench.system->clock <= std::max(wait, 1000) + LinuxI2cAdapter::UnplugSettleMs);
     QCOMPARE(bench.problems.size(), 1);
     QCOMPARE(bench.problems.first().contains("took longer than 250 ms"), tooSlow);
 
@@ -734,3 +750,98 @@ void tst_LinuxI2cAdapter::unplugClosesTheNodeAtOnce()
 
 QTEST_GUILESS_MAIN(tst_LinuxI2cAdapter)
 #include "tst_linuxi2cadapter.moc"
+
+void tst_LinuxI2cAdapter::unplugMidTransferIsAnUnplug_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("unplug");
+
+    // The transfer in flight fails while the kernel still has the bus; the bus goes a moment later.
+    QTest::newRow("i2c-tiny-usb, a failed request") << "i2c-tiny-usb" << EIO << true;
+    QTest::newRow("MCP2221, a USB protocol error") << "MCP2221" << EPROTO << true;
+    QTest::newRow("CP2112, the device gone") << "CP2112 revision 2" << ENODEV << true;
+    QTest::newRow("FT260, no answer") << "FT260" << ETIMEDOUT << true;
+    // How these drivers tell a missing acknowledge: no wait for a bus that stays.
+    QTest::newRow("CP2112, no acknowledge") << "CP2112 revision 2" << ETIMEDOUT << false;
+    QTest::newRow("i2c-tiny-usb, no acknowledge") << "i2c-tiny-usb" << ENXIO << false;
+}
+
+void tst_LinuxI2cAdapter::unplugMidTransferIsAnUnplug()
+{
+    QFETCH(QString, driver);
+    QFETCH(int, error);
+    QFETCH(bool, unplug);
+    DriverBench bench(driverIndex(driver));
+    QVERIFY(bench.open());
+    bench.system->busErrno = error;
+    bench.system->busMs = 1;
+    int looks = 0;
+    bench.system->onSleep = [&] {
+        if (++looks == 3)
+            bench.tree.removeBus(7);
+    };
+
+    const qint32 status = bench.readChargeCurrent();
+    if (unplug) {
+        QCOMPARE(status, qint32(AdapterStatus::Unplugged));
+        QCOMPARE(bench.callsOf("read-word").size(), 1);
+        QVERIFY(bench.system->calls.contains("close 5"));
+        QCOMPARE(bench.problems.size(), 1);
+        QVERIFY2(bench.problems.first().contains("was unplugged"), qPrintable(bench.problems.first()));
+    } else {
+        QVERIFY(status != AdapterStatus::Unplugged);
+        QCOMPARE(looks, 0);
+        QVERIFY(!bench.system->calls.contains("close 5"));
+    }
+}
+
+// An adapter that stopped answering makes the attempts of the next second fail
+// at once; when it is pulled meanwhile, that is still told as an unplug.
+void tst_LinuxI2cAdapter::unplugWhileQuietIsAnUnplug()
+{
+    DriverBench bench(driverIndex("MCP2221"));
+    QVERIFY(bench.open());
+    bench.system->busErrno = bench.driver.stalledErrno;
+    bench.system->busMs = bench.driver.stalledMs;
+    QCOMPARE(bench.readChargeCurrent(), qint32(AdapterStatus::Timeout));
+
+    bench.tree.removeBus(7);
+    bench.system->calls.clear();
+    QCOMPARE(bench.readChargeCurrent(), qint32(AdapterStatus::Unplugged));
+    QCOMPARE(bench.system->calls, QStringList{"close 5"});
+    QVERIFY2(bench.problems.last().contains("was unplugged"), qPrintable(bench.problems.last()));
+}
+
+void tst_LinuxI2cAdapter::errorsMeanWhatTheirDriverSays_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint16>("status");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("mainboard SMBus, arbitration lost")
+        << "mainboard SMBus" << EAGAIN << AdapterStatus::ArbitrationLost << "arbitration lost";
+    QTest::newRow("CP2112, engine idle") << "CP2112 revision 2" << EAGAIN << AdapterStatus::BusBusy << "stayed idle";
+    QTest::newRow("MCP2221, engine busy") << "MCP2221" << EAGAIN << AdapterStatus::BusBusy << "engine is busy";
+    QTest::newRow("MCP2221, a read not acknowledged")
+        << "MCP2221" << EIO << AdapterStatus::IoError << "no acknowledge on a read";
+    QTest::newRow("i2c-tiny-usb, its request failed")
+        << "i2c-tiny-usb" << EOPNOTSUPP << AdapterStatus::NotSupported << "did not answer over USB";
+}
+
+void tst_LinuxI2cAdapter::errorsMeanWhatTheirDriverSays()
+{
+    QFETCH(QString, driver);
+    QFETCH(int, error);
+    QFETCH(qint16, status);
+    QFETCH(QString, told);
+    DriverBench bench(driverIndex(driver));
+    QVERIFY(bench.open());
+    bench.system->busErrno = error;
+    bench.system->busMs = 1;
+
+    QCOMPARE(bench.readChargeCurrent(), qint32(status));
+    QVERIFY(!bench.problems.isEmpty());
+    QVERIFY2(bench.problems.first().contains(told), qPrintable(bench.problems.first()));
+}

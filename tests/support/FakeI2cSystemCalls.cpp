@@ -19,6 +19,7 @@ void FakeI2cSystemCalls::play(const I2cDriverBehaviour &driver)
 {
     functionBits = driver.functions;
     writeThenRead = driver.writeThenRead;
+    timeoutMs = driver.timeoutMs;
 }
 
 int FakeI2cSystemCalls::open(const QString &devicePath)

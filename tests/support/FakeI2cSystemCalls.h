@@ -31,7 +31,8 @@ public:
     QByteArray bytesToRead; // what read messages receive, in bus order
     int timeoutMs = 1000;   // the adapter's timeout: the kernel's default until set
     qint64 clock = 0;
-    std::function<void()> onOpen; // runs when the node is opened, to pull the adapter meanwhile
+    std::function<void()> onOpen;  // runs when the node is opened, to pull the adapter meanwhile
+    std::function<void()> onSleep; // runs after each sleep of the adapter, to pull it meanwhile
     QStringList calls;
 
     FakeI2cSystemCalls();
@@ -49,6 +50,12 @@ public:
     int smbusReadWord(int fd, quint8 command) override;
     int smbusWriteWord(int fd, quint8 command, quint16 word) override;
     qint64 milliseconds() override { return clock; }
+    void sleep(int milliseconds) override
+    {
+        clock += milliseconds;
+        if (onSleep)
+            onSleep();
+    }
 
 private:
     // The time that a call on the bus takes, and its error: 0, or a negative errno.

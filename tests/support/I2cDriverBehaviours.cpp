@@ -36,8 +36,9 @@ const QList<I2cDriverBehaviour> &i2cDriverBehaviours()
          true},
         // Every bus error is EIO; a read report is awaited 5 s.
         {"FT260", "ft260", "FT260 usb-i2c bridge", "0403:6030", true, ft260, EIO, ENODEV, 5000, ETIMEDOUT, true},
-        // The mainboard's SMBus waits for the adapter's timeout.
-        {"mainboard SMBus", "i801_smbus", "SMBus I801 adapter at efa0", "", false, i801, ENXIO, 0, 0, ETIMEDOUT, false},
+        // The mainboard's SMBus waits for the adapter's timeout, 200 ms as its driver sets it.
+        {"mainboard SMBus", "i801_smbus", "SMBus I801 adapter at efa0", "", false, i801, ENXIO, 0, 0, ETIMEDOUT, false,
+         200},
     };
     return table;
 }

@@ -23,6 +23,7 @@ struct I2cDriverBehaviour
     int stalledMs;
     int stalledErrno;
     bool writeThenRead; // a write and a read joined by a repeated start in one transfer
+    int timeoutMs = 1000; // the adapter's timeout (I2C_TIMEOUT) as its driver sets it: the kernel's 1 s by default
 };
 
 const QList<I2cDriverBehaviour> &i2cDriverBehaviours();
