@@ -2,13 +2,15 @@
 
 #include "chip/PartTable.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 QString AdapterOption::description()
 {
     return QStringLiteral(
         "The adapter to use: sim[:PART][,fail=RATE][,seed=N][,unplug-after=N][,replug-after=MS] "
-        "for the simulated board, or a device such as /dev/i2c-3. Default: the first free USB adapter.");
+        "for the simulated board, or a bus: its device (/dev/i2c-3), its name (i2c-3) or its number (3). Default: "
+        "the first free USB adapter.");
 }
 
 std::optional<AdapterOption> AdapterOption::parse(const QString &value, QString &error)
@@ -18,8 +20,19 @@ std::optional<AdapterOption> AdapterOption::parse(const QString &value, QString 
         option.simulation = parseSimulation(value, error);
         if (!option.simulation)
             return std::nullopt;
-    } else {
+    } else if (value.isEmpty() || value.startsWith(QLatin1Char('/'))) {
         option.devicePath = value;
+    } else {
+        // A bus as i2c-tools take it: its number, or its name.
+        static const QRegularExpression bus(QStringLiteral("^(i2c-)?(\\d{1,4})$"));
+        const QRegularExpressionMatch match = bus.match(value);
+        if (!match.hasMatch()) {
+            error = QStringLiteral("--adapter takes sim[:PART][,...], a bus number (3), a bus name (i2c-3) or a "
+                                   "device path (/dev/i2c-3), not '%1'")
+                        .arg(value);
+            return std::nullopt;
+        }
+        option.devicePath = QStringLiteral("/dev/i2c-") + match.captured(2);
     }
     return option;
 }

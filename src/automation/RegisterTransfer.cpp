@@ -47,6 +47,7 @@ bool RegisterTransfer::send(const Chip::Register &reg, quint16 word)
 bool RegisterTransfer::readsBack(const Chip::Register &reg, quint16 word)
 {
     const auto back = read(reg);
+    m_readBack = back;
     if (!back)
         return false;
     const quint16 bits = RegisterBits::differing(reg, word, *back);

@@ -32,6 +32,8 @@ public:
     QString error() const { return m_error; }
     // Whether the last write reached the chip, even when its check failed.
     bool sent() const { return m_sent; }
+    // What the last verified write read back.
+    std::optional<quint16> readBack() const { return m_readBack; }
     void setPartIndex(int partIndex) { m_partIndex = partIndex; }
 
 private:
@@ -42,5 +44,6 @@ private:
     ChipLink &m_link;
     QString m_error;
     bool m_sent = false;
+    std::optional<quint16> m_readBack;
     int m_partIndex = 0; // names the Charge Option bits of a mismatch
 };

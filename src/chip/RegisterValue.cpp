@@ -4,11 +4,17 @@
 
 std::optional<quint16> RegisterValue::parse(const Chip::Register &reg, const QString &text, QString &error)
 {
-    if (reg.hex) {
-        const auto word = Word::parseHexField(text);
+    // 0x marks a hexadecimal number for every register; a hex register takes its digits without it too.
+    const bool marked = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    if (reg.hex || marked) {
+        const auto word = Word::parseHexField(marked ? text.mid(2) : text);
         if (!word) {
-            error = QStringLiteral("%1 takes one to four hexadecimal digits without 0x (F902), not '%2'")
-                        .arg(QLatin1String(reg.key), text);
+            error = reg.hex ? QStringLiteral("%1 takes one to four hexadecimal digits, with or without 0x (F902), "
+                                             "not '%2'")
+                                  .arg(QLatin1String(reg.key), text)
+                            : QStringLiteral("%1 takes a whole number of %2 from 0 to 65535, or 0x and one to four "
+                                             "hexadecimal digits, not '%3'")
+                                  .arg(QLatin1String(reg.key), QLatin1String(reg.unit), text);
         }
         return word;
     }

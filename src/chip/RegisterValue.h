@@ -10,8 +10,9 @@
 // of mA or mV for the three value registers.
 namespace RegisterValue {
 // The word that a text stands for: one to four hexadecimal digits for a hex
-// register, digits only and at most 65535 for the others. On a text the field
-// would refuse returns nothing and says why in error.
+// register, digits only and at most 65535 for the others, or for any register
+// 0x and one to four hexadecimal digits. On a text the field would refuse
+// returns nothing and says why in error.
 std::optional<quint16> parse(const Chip::Register &reg, const QString &text, QString &error);
 // "F902", "2048".
 QString text(const Chip::Register &reg, quint16 word);

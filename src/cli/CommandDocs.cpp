@@ -22,12 +22,12 @@ const QString ExitStatus = QStringLiteral("0 done; 1 the bus or the chip failed,
                                           "or lines of the bus trace); 2 the command line or a file it names was "
                                           "wrong (nothing was sent).");
 
-QString wrap(const QString &text, int indent)
+QString wrap(const QString &text, int indent, int width = LineWidth)
 {
     QStringList lines;
     QString line;
     for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > LineWidth) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > width) {
             lines << QString(indent, QLatin1Char(' ')) + line;
             line.clear();
         }
@@ -63,6 +63,17 @@ QString roff(const QString &text)
     return escaped;
 }
 
+// Text for a man page: in lines short enough for a terminal's source view,
+// each escaped on its own so that none starts with a control character.
+QString roffLines(const QString &text)
+{
+    // Escaping lengthens a line: wrapped shorter, it stays within 80 bytes.
+    QStringList lines = wrap(text, 0, 66).trimmed().split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = roff(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString manOptions(const QList<Option> &options)
 {
     QString text;
@@ -71,7 +82,7 @@ QString manOptions(const QList<Option> &options)
                     .arg(option.shortName.isEmpty() ? QString() : QStringLiteral("\\-%1, ").arg(option.shortName),
                          roff(option.name),
                          option.valueName.isEmpty() ? QString() : QStringLiteral(" \\fI%1\\fR").arg(option.valueName),
-                         roff(option.description));
+                         roffLines(option.description));
     }
     return text;
 }
@@ -104,7 +115,7 @@ QString CommandDocs::programHelp()
     for (const Command &command : commands())
         text += QStringLiteral("  %1%2\n").arg(command.name.leftJustified(10), command.summary);
     text += QStringLiteral("\nOptions of every command:\n") + optionsHelp(commonOptions());
-    text += QStringLiteral("  --version\n      Show the version and exit.\n");
+    text += QStringLiteral("  -V, --version\n      Show the version and exit.\n");
     text += QStringLiteral("\nmz510x COMMAND --help shows the command's own arguments and options.\n\n");
     text += QStringLiteral("Exit status:\n") + wrap(ExitStatus, 2);
     return text;
@@ -122,29 +133,43 @@ QString CommandDocs::commandHelp(const Command &command)
 
 QString CommandDocs::manPage()
 {
-    QString text = QStringLiteral(".TH MZ510X 1 \"\" \"mz510x %1.%2.%3.%4\" \"User Commands\"\n")
+    QString text = QStringLiteral(".TH MZ510X 1 %1 \"mz510x %2.%3.%4.%5\" \"User Commands\"\n")
+                       .arg(QLatin1String(Version::BuildDate))
                        .arg(Version::Major)
                        .arg(Version::Minor)
                        .arg(Version::Build)
                        .arg(Version::Revision);
     text += QStringLiteral(".SH NAME\nmz510x \\- %1\n").arg(roff(Summary));
     text += QStringLiteral(".SH SYNOPSIS\n");
+    QStringList synopsis;
     for (const Command &command : commands()) {
-        text += QStringLiteral(".B mz510x %1\n[\\fIOPTIONS\\fR]%2\n.br\n")
-                    .arg(command.name,
-                         command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + roff(command.arguments));
+        synopsis << QStringLiteral(".B mz510x %1\n[\\fIOPTIONS\\fR]%2\n")
+                        .arg(command.name,
+                             command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + roff(command.arguments));
     }
-    text += QStringLiteral(".SH DESCRIPTION\n%1\n.SH COMMANDS\n").arg(roff(Introduction));
+    text += synopsis.join(QStringLiteral(".br\n"));
+    text += QStringLiteral(".SH DESCRIPTION\n%1\n.SH COMMANDS\n").arg(roffLines(Introduction));
     for (const Command &command : commands()) {
-        text += QStringLiteral(".SS %1 %2\n%3\n").arg(command.name, roff(command.arguments), roff(command.description));
+        text += QStringLiteral(".SS %1\n%2\n")
+                    .arg((command.name + QLatin1Char(' ') + roff(command.arguments)).trimmed(),
+                         roffLines(command.description));
         text += manOptions(command.options);
     }
     text += QStringLiteral(".SH OPTIONS\nEvery command takes these options.\n") + manOptions(commonOptions());
-    text += QStringLiteral(".SH EXIT STATUS\n%1\n").arg(roff(ExitStatus));
+    text += QStringLiteral(".SH EXIT STATUS\n%1\n").arg(roffLines(ExitStatus));
     text += QStringLiteral(".SH EXAMPLES\n.nf\nmz510x read \\-\\-adapter sim\nmz510x write \\-\\-adapter sim "
                            "charge\\-current=2048 charge\\-option=F902 \\-\\-verify\nmz510x snapshot save board.txt\n"
                            "mz510x snapshot diff board.txt\nmz510x log \\-\\-period 1 \\-\\-count 10 \\-\\-output "
-                           "log.txt\n.fi\n.SH SEE ALSO\n.BR mz510x\\-evsw (1)\n");
+                           "log.txt\n.fi\n");
+    text += QStringLiteral(".SH FILES\n"
+                           ".TP\n.I /dev/i2c\\-N\n"
+                           "The adapters' device nodes (the kernel's i2c\\-dev module).\n"
+                           ".TP\n.I /sys/bus/i2c/devices/i2c\\-N\n"
+                           "What tells a USB adapter from a bus of the computer, and an unplug.\n"
+                           ".TP\n.I ~/.config/mz510x/mz510xEV.ini\n"
+                           "The window's settings, read for the I2C Test Address; never written.\n"
+                           ".TP\n.I /etc/udev/rules.d/60\\-mz510x\\-i2c.rules\n"
+                           "The udev rule that opens the USB adapters' nodes to their users.\n");
     return text;
 }
 
@@ -193,16 +218,18 @@ QString CommandDocs::bashCompletion()
     for (const Command &command : commands())
         commandNames << command.name;
 
+    // Bash splits "--format=csv" and "sim:mz5101" at = and :, and replaces only
+    // the piece after the last of them: the words are joined again, an option's
+    // value taken after its =, and what stands before a : cut off the replies.
     return QStringLiteral("# bash completion for mz510x, made from its option table by mz510x --completion\n"
-                          "_mz510x()\n"
+                          "_mz510x_reply()\n"
                           "{\n"
-                          "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
                           "    local command=\"\" arguments=0 options=\"\" i word\n"
                           "    case \"$prev\" in\n"
                           "%1"
                           "    esac\n"
-                          "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
-                          "        word=\"${COMP_WORDS[i]}\"\n"
+                          "    for ((i = 1; i < ${#words[@]} - 1; i++)); do\n"
+                          "        word=\"${words[i]}\"\n"
                           "        case \"$word\" in\n"
                           "            %2) ((i++)) ;;\n"
                           "            -*) ;;\n"
@@ -223,6 +250,26 @@ QString CommandDocs::bashCompletion()
                           "    case \"$command\" in\n"
                           "%5"
                           "    esac\n"
+                          "}\n"
+                          "_mz510x()\n"
+                          "{\n"
+                          "    local -a words=()\n"
+                          "    local i cur prev\n"
+                          "    for ((i = 0; i <= COMP_CWORD; i++)); do\n"
+                          "        if ((i > 1)) && [[ \"${COMP_WORDS[i]}\" == [=:] || \"${words[-1]}\" == *[=:] ]]; then\n"
+                          "            words[-1]+=\"${COMP_WORDS[i]}\"\n"
+                          "        else\n"
+                          "            words+=(\"${COMP_WORDS[i]}\")\n"
+                          "        fi\n"
+                          "    done\n"
+                          "    cur=\"${words[-1]}\" prev=\"${words[-2]}\"\n"
+                          "    if [[ \"$cur\" == --*=* ]]; then\n"
+                          "        prev=\"${cur%%=*}\" cur=\"${cur#*=}\"\n"
+                          "    fi\n"
+                          "    _mz510x_reply\n"
+                          "    if [[ \"$cur\" == *:* ]]; then\n"
+                          "        COMPREPLY=(\"${COMPREPLY[@]#\"${cur%:*}:\"}\")\n"
+                          "    fi\n"
                           "    [[ \"${COMPREPLY[0]-}\" == *= ]] && compopt -o nospace 2>/dev/null\n"
                           "}\n"
                           "complete -F _mz510x mz510x\n")

@@ -24,7 +24,8 @@ const QList<Option> &CommandTable::commonOptions()
          QStringLiteral("Answer yes to the question whether to open a bus that is not a USB adapter, for scripts "
                         "without a terminal; the question is still printed on standard error."),
          Kind::None, QStringLiteral("y")},
-        {QStringLiteral("help"), QString(), QStringLiteral("Show the help of the command and exit."), Kind::None},
+        {QStringLiteral("help"), QString(), QStringLiteral("Show the help of the command and exit."), Kind::None,
+         QStringLiteral("h")},
     };
     return options;
 }
@@ -82,7 +83,8 @@ const QList<Command> &CommandTable::commands()
                         "time, the elapsed seconds and the four registers (N/A for one that could not be read). "
                         "Ctrl+C ends it with every sample written."),
          {{QStringLiteral("period"), QStringLiteral("SECONDS"),
-           QStringLiteral("Seconds between samples, more than 0 and at most 86400 (0.5 for half a second)."),
+           QStringLiteral("Seconds between samples, more than 0 and at most 86400 (0.5 for half a second), or a "
+                          "time with its unit: 250ms, 2s, 1min, 1h."),
            Kind::Number},
           {QStringLiteral("count"), QStringLiteral("N"), QStringLiteral("Stop after N samples. Default: until Ctrl+C."),
            Kind::Number},
@@ -129,6 +131,50 @@ QStringList CommandTable::partNames()
 QStringList CommandTable::formats()
 {
     return {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")};
+}
+
+namespace {
+// The number of single-character insertions, deletions, substitutions and
+// swaps of neighbours that turn a into b.
+int editDistance(const QString &a, const QString &b)
+{
+    QList<QList<int>> d(a.size() + 1, QList<int>(b.size() + 1, 0));
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        d[i][0] = int(i);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        d[0][j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+} // namespace
+
+QString CommandTable::closest(const QString &word, const QStringList &candidates)
+{
+    // Up to two edits, and fewer than half the word's letters.
+    const int allowed = std::min<int>(2, int(word.size() - 1) / 2 + 1);
+    QString best;
+    int bestDistance = allowed + 1;
+    for (const QString &candidate : candidates) {
+        const int distance = editDistance(word.toLower(), candidate);
+        if (distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+QString CommandTable::didYouMean(const QString &word, const QStringList &candidates)
+{
+    const QString match = closest(word, candidates);
+    return match.isEmpty() ? QString() : QStringLiteral(" (did you mean '%1'?)").arg(match);
 }
 
 QStringList CommandTable::snapshotActions()

@@ -40,4 +40,9 @@ QStringList registerKeys();
 QStringList partNames();
 QStringList formats();
 QStringList snapshotActions();
+// The candidate closest to a mistyped word, when one is close enough to be
+// what was meant ("raed": "read"); empty otherwise.
+QString closest(const QString &word, const QStringList &candidates);
+// " (did you mean 'read'?)" for a word close to one of the candidates, else empty.
+QString didYouMean(const QString &word, const QStringList &candidates);
 } // namespace CommandTable

@@ -4,6 +4,7 @@
 #include "adapter/SysfsI2cBuses.h"
 #include "automation/RegisterSnapshot.h"
 #include "automation/RegisterTransfer.h"
+#include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
 #include "cli/ChipSession.h"
 #include "cli/Console.h"
@@ -30,8 +31,9 @@ const Chip::Register *registerNamed(const QString &name, QString &error)
 {
     const Chip::Register *reg = Chip::registerNamed(name);
     if (!reg) {
-        error = QStringLiteral("unknown register '%1'; use one of %2, or one of their addresses (0x14)")
-                    .arg(name, CommandTable::registerKeys().join(QStringLiteral(", ")));
+        error = QStringLiteral("unknown register '%1'%2; use one of %3, or one of their addresses (0x14)")
+                    .arg(name, CommandTable::didYouMean(name, CommandTable::registerKeys()),
+                         CommandTable::registerKeys().join(QStringLiteral(", ")));
     }
     return reg;
 }
@@ -242,6 +244,18 @@ int Commands::write(const Invocation &invocation, Console &console)
             return failed(console, transfer.error());
         }
         printWritten(console, *reg, word);
+        // The chip keeps only some bits: a value outside them is not what it now holds.
+        if (const auto held = transfer.readBack(); verify && held) {
+            console.out() << QStringLiteral("%1 (%2) holds %3\n")
+                                 .arg(QLatin1String(reg->key), RegisterValue::address(*reg),
+                                      RegisterValue::withUnit(*reg, *held));
+            if (*held != word) {
+                return failed(console, QStringLiteral("%1 holds %2, not the %3 written: the chip keeps only bits %4")
+                                           .arg(QLatin1String(reg->key), RegisterValue::withUnit(*reg, *held),
+                                                RegisterValue::withUnit(*reg, word),
+                                                RegisterBits::ranges(reg->keptBits)));
+            }
+        }
     }
     return Exit::Done;
 }

@@ -14,9 +14,9 @@ QCommandLineOption toParserOption(const CommandTable::Option &option)
                                       : QCommandLineOption(names, option.description, option.valueName);
 }
 
-QCommandLineOption hidden(const QString &name)
+QCommandLineOption hidden(const QStringList &names)
 {
-    QCommandLineOption option(name);
+    QCommandLineOption option(names);
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     return option;
 }
@@ -47,8 +47,8 @@ std::optional<Invocation> Invocation::parse(const QStringList &arguments, QStrin
         QStringList names;
         for (const CommandTable::Command &command : CommandTable::commands())
             names << command.name;
-        error = QStringLiteral("unknown command '%1'; the commands are %2 (mz510x --help)")
-                    .arg(word, names.join(QStringLiteral(", ")));
+        error = QStringLiteral("unknown command '%1'%2; the commands are %3 (mz510x --help)")
+                    .arg(word, CommandTable::didYouMean(word, names), names.join(QStringLiteral(", ")));
         return std::nullopt;
     }
 
@@ -59,8 +59,9 @@ std::optional<Invocation> Invocation::parse(const QStringList &arguments, QStrin
         options += invocation.command->options;
     for (const CommandTable::Option &option : options)
         parser.addOption(toParserOption(option));
-    for (const char *name : {"version", "help-man", "completion"})
-        parser.addOption(hidden(QLatin1String(name)));
+    parser.addOption(hidden({QStringLiteral("V"), QStringLiteral("version")}));
+    for (const char *name : {"help-man", "completion"})
+        parser.addOption(hidden({QLatin1String(name)}));
     const QString help =
         invocation.command ? QStringLiteral("mz510x %1 --help").arg(word) : QStringLiteral("mz510x --help");
     if (!parser.parse(arguments)) {

@@ -9,6 +9,7 @@
 #include "common/Miscellaneous.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
@@ -24,6 +25,27 @@ LogCommand::LogCommand(const Invocation &invocation, Console &console, const Sto
 {
 }
 
+namespace {
+// Milliseconds of a period: seconds ("0.5"), or a number with its unit
+// ("250ms", "2s", "1min", "1h"); nothing when it is not above 0 and up to a day.
+std::optional<qint64> periodMs(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+(?:\\.\\d+)?)\\s*(ms|s|min|h)?$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString unit = match.captured(2);
+    const double scale = unit == QLatin1String("ms")    ? 1.0
+                         : unit == QLatin1String("min") ? 60000.0
+                         : unit == QLatin1String("h")   ? 3600000.0
+                                                        : 1000.0;
+    const double ms = match.captured(1).toDouble() * scale;
+    if (ms < 1.0 || ms > MaximumPeriodSeconds * 1000.0)
+        return std::nullopt;
+    return qRound64(ms);
+}
+} // namespace
+
 LogCommand::~LogCommand() = default;
 
 int LogCommand::prepare()
@@ -33,15 +55,16 @@ int LogCommand::prepare()
         return Exit::Usage;
     }
     const QString periodText = m_invocation.value(QStringLiteral("period"));
-    bool ok = false;
-    const double period = periodText.toDouble(&ok);
-    if (!ok || period <= 0 || period > MaximumPeriodSeconds || qRound(period * 1000) < 1) {
-        m_console.error(periodText.isEmpty()
-                            ? QStringLiteral("log needs --period SECONDS, for example --period 1")
-                            : QStringLiteral("--period takes seconds above 0 up to 86400, not '%1'").arg(periodText));
+    const auto period = periodMs(periodText);
+    if (!period) {
+        m_console.error(periodText.isEmpty() ? QStringLiteral("log needs --period SECONDS, for example --period 1")
+                                             : QStringLiteral("--period takes seconds above 0 up to 86400, or a "
+                                                              "time with its unit (250ms, 2s, 1min, 1h), not '%1'")
+                                                   .arg(periodText));
         return Exit::Usage;
     }
-    m_periodMs = qRound(period * 1000);
+    m_periodMs = *period;
+    bool ok = false;
     if (m_invocation.values.contains(QStringLiteral("count"))) {
         m_count = m_invocation.value(QStringLiteral("count")).toLongLong(&ok);
         if (!ok || m_count < 1) {

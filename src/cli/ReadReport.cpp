@@ -63,6 +63,21 @@ QString csv(const QList<ReadReport::Reading> &readings, int partIndex)
     return result;
 }
 
+// Every bit, bit 15 first: {"bit": 11, "name": "(2048 mA)", "value": 1}, the
+// name without the bit's number in front.
+QJsonArray jsonBits(const Chip::Register &reg, quint16 word, int partIndex)
+{
+    QJsonArray bits;
+    for (int bit = 15; bit >= 0; --bit) {
+        bits.append(QJsonObject{{QStringLiteral("bit"), bit},
+                                {QStringLiteral("name"), RegisterBits::name(reg, bit, partIndex).section(u' ', 1)},
+                                {QStringLiteral("value"), (word >> bit) & 1}});
+    }
+    return bits;
+}
+
+// Numbers as numbers, so that jq and scripts compute with them; the word in
+// hex beside it as the window shows it.
 QString json(const QList<ReadReport::Reading> &readings, int partIndex)
 {
     QJsonArray array;
@@ -72,11 +87,13 @@ QString json(const QList<ReadReport::Reading> &readings, int partIndex)
             {QStringLiteral("register"), QLatin1String(reg->key)},
             {QStringLiteral("name"), QLatin1String(reg->name)},
             {QStringLiteral("address"), reg->address},
-            {QStringLiteral("word"), Word::hexOf(word)},
+            {QStringLiteral("word"), word},
+            {QStringLiteral("hex"), Word::hexOf(word)},
             {QStringLiteral("value"), reg->hex ? QJsonValue() : QJsonValue(word)},
             {QStringLiteral("unit"), reg->hex ? QJsonValue() : QJsonValue(QLatin1String(reg->unit))},
+            {QStringLiteral("bits"), jsonBits(*reg, word, partIndex)},
             {QStringLiteral("setBits"), QJsonArray::fromStringList(RegisterBits::names(*reg, word, partIndex))},
-            {QStringLiteral("notKeptBits"), Word::hexOf(notKept(*reg))},
+            {QStringLiteral("notKeptBits"), notKept(*reg)},
             {QStringLiteral("warning"), warning ? QJsonValue(*warning) : QJsonValue()},
         });
     }

@@ -31,6 +31,11 @@ void tst_CommandLine::parse_data()
     QTest::newRow("negative replug delay")
         << QStringList{"--adapter", "sim,replug-after=-5"} << false << "" << 0.0 << -1 << -1 << "";
     QTest::newRow("device") << QStringList{"--adapter", "/dev/i2c-3"} << true << "" << 0.0 << -1 << -1 << "/dev/i2c-3";
+    // As i2c-tools take a bus: its number or its name.
+    QTest::newRow("bus number") << QStringList{"--adapter", "3"} << true << "" << 0.0 << -1 << -1 << "/dev/i2c-3";
+    QTest::newRow("bus name") << QStringList{"--adapter", "i2c-12"} << true << "" << 0.0 << -1 << -1 << "/dev/i2c-12";
+    QTest::newRow("neither a bus nor a path")
+        << QStringList{"--adapter", "i2c-x"} << false << "" << 0.0 << -1 << -1 << "";
     QTest::newRow("unknown part") << QStringList{"--adapter", "sim:mz9999"} << false << "" << 0.0 << -1 << -1 << "";
     QTest::newRow("bad rate") << QStringList{"--adapter", "sim,fail=2"} << false << "" << 0.0 << -1 << -1 << "";
     QTest::newRow("unknown sim option") << QStringList{"--adapter", "sim,speed=3"} << false << "" << 0.0 << -1 << -1

@@ -67,7 +67,9 @@ void tst_RegisterText::parseValue_data()
     QTest::newRow("decimal with a sign") << "charge-current"
                                          << "+5" << -1;
     QTest::newRow("decimal in hex") << "charge-current"
-                                    << "0x800" << -1;
+                                    << "0x800" << 2048;
+    QTest::newRow("decimal in hex, five digits") << "charge-current"
+                                                 << "0x10000" << -1;
     QTest::newRow("decimal with a space") << "charge-current"
                                           << " 5" << -1;
     QTest::newRow("decimal empty") << "charge-current"
@@ -81,7 +83,9 @@ void tst_RegisterText::parseValue_data()
     QTest::newRow("hex five") << "charge-option"
                               << "0F902" << -1;
     QTest::newRow("hex with 0x") << "charge-option"
-                                 << "0x12" << -1;
+                                 << "0x12" << 0x12;
+    QTest::newRow("hex, 0x alone") << "charge-option"
+                                   << "0x" << -1;
     QTest::newRow("hex not hex") << "charge-option"
                                  << "F9G2" << -1;
     QTest::newRow("hex wide character") << "charge-option" << QString::fromUtf8("F９02") << -1;

@@ -118,7 +118,13 @@ void tst_Cli::commandLine_data()
         << "" << none;
     QTest::newRow("read: json, the simulated part's ID")
         << QStringList{"read", "--adapter", "sim:mz5093", "--format=json", "device-id"} << noInput << 0
-        << R"(^\[\n    \{\n.*"register": "device-id",.*"word": "001D"\n    \}\n\]\n$)"
+        << R"(^\[\n    \{\n.*"hex": "001D",.*"register": "device-id",.*"word": 29\n    \}\n\]\n$)"
+        << "" << none;
+    // Numbers as numbers, every bit by name and value.
+    QTest::newRow("read: json bits")
+        << QStringList{"read", "--format", "json", "charge-current"} << noInput << 0
+        << R"re("bits": \[\n *\{\n *"bit": 15,\n *"name": "\(32768 mA\)",\n *"value": 0\n.*"bit": 11,\n *"name": "\(2048 mA\)",)re"
+           R"re(\n *"value": 0\n.*"notKeptBits": 57407,)re"
         << "" << none;
     QTest::newRow("read: Charge Option names follow --part")
         << QStringList{"read", "charge-option", "--part", "mz5102"} << noInput << 0
@@ -127,6 +133,9 @@ void tst_Cli::commandLine_data()
     QTest::newRow("read: unknown register")
         << QStringList{"read", "charge"} << noInput << 2 << ""
         << "^mz510x: unknown register 'charge'; use one of charge-option, .*" << none;
+    QTest::newRow("read: a register mistyped")
+        << QStringList{"read", "charge-curent"} << noInput << 2 << ""
+        << "^mz510x: unknown register 'charge-curent' \\(did you mean 'charge-current'\\?\\); use one of" << none;
     QTest::newRow("read: no test-mode register") << QStringList{"read", "0x01"} << noInput << 2 << ""
                                                  << "unknown register '0x01'" << none;
     QTest::newRow("read: every attempt fails")
@@ -142,7 +151,8 @@ void tst_Cli::commandLine_data()
     // Writing
     QTest::newRow("write: decimal and hex, verified")
         << QStringList{"write", "charge-current=2048", "charge-option=f9", "--verify"} << noInput << 0
-        << "^charge-current \\(0x14\\) = 2048 mA written\ncharge-option \\(0x12\\) = 0x00F9 written\n$"
+        << "^charge-current \\(0x14\\) = 2048 mA written\ncharge-current \\(0x14\\) holds 2048 mA\n"
+           "charge-option \\(0x12\\) = 0x00F9 written\ncharge-option \\(0x12\\) holds 0x00F9\n$"
         << "" << QStringList{"reg=0x14 data=0800", "reg=0x12 data=00F9"};
     QTest::newRow("write: out of range is written, with the window's warning")
         << QStringList{"write", "charge-voltage=20000"} << noInput << 0
@@ -154,8 +164,19 @@ void tst_Cli::commandLine_data()
     QTest::newRow("write: a sign is refused as the field refuses it")
         << QStringList{"write", "charge-current=-1"} << noInput << 2 << ""
         << "not '-1'" << none;
-    QTest::newRow("write: hex with 0x") << QStringList{"write", "charge-option=0xF902"} << noInput << 2 << ""
-                                        << "charge-option takes one to four hexadecimal digits without 0x" << none;
+    QTest::newRow("write: 0x for any register")
+        << QStringList{"write", "charge-option=0xF902", "charge-current=0x800"} << noInput << 0
+        << "^charge-option \\(0x12\\) = 0xF902 written\ncharge-current \\(0x14\\) = 2048 mA written\n$" << ""
+        << QStringList{"reg=0x12 data=F902", "reg=0x14 data=0800"};
+    QTest::newRow("write: 0x without digits") << QStringList{"write", "charge-current=0x"} << noInput << 2 << ""
+                                              << "or 0x and one to four hexadecimal digits, not '0x'" << none;
+    // The chip keeps bits 6-12 of the charge current: 9000 mA is not what it holds.
+    QTest::newRow("write: verified, the chip holds another value")
+        << QStringList{"write", "charge-current=9000", "--verify"} << noInput << 1
+        << "^charge-current \\(0x14\\) = 9000 mA written\ncharge-current: warning: .*\n"
+           "charge-current \\(0x14\\) holds 768 mA\n$"
+        << "^mz510x: charge-current holds 768 mA, not the 9000 mA written: the chip keeps only bits 12-6\n$"
+        << QStringList{"reg=0x14 data=2328"};
     QTest::newRow("write: five hex digits") << QStringList{"write", "charge-option=1F902"} << noInput << 2 << ""
                                             << "not '1F902'" << none;
     QTest::newRow("write: empty value") << QStringList{"write", "charge-current="} << noInput << 2 << ""
@@ -256,7 +277,14 @@ void tst_Cli::commandLine_data()
     QTest::newRow("no command") << QStringList{} << noInput << 2 << ""
                                 << "no command given; see mz510x --help" << none;
     QTest::newRow("unknown command") << QStringList{"raed"} << noInput << 2 << ""
-                                     << "unknown command 'raed'" << none;
+                                     << "unknown command 'raed' \\(did you mean 'read'\\?\\)" << none;
+    QTest::newRow("unknown command, nothing like it")
+        << QStringList{"frobnicate"} << noInput << 2 << "" << "^mz510x: unknown command 'frobnicate'; the commands"
+        << none;
+    QTest::newRow("-h") << QStringList{"-h"} << noInput << 0 << "^Usage: mz510x COMMAND" << "" << none;
+    QTest::newRow("-V") << QStringList{"-V"} << noInput << 0 << "^mz510x [0-9.]+\n$" << "" << none;
+    QTest::newRow("an adapter that is no bus") << QStringList{"read", "--adapter", "i2c7"} << noInput << 2 << ""
+                                               << "--adapter takes sim\\[:PART\\]\\[,...\\], a bus number" << none;
     QTest::newRow("unknown option") << QStringList{"read", "--verify"} << noInput << 2 << ""
                                     << "^mz510x: unknown option 'verify'; see mz510x read --help$" << none;
     QTest::newRow("unknown part") << QStringList{"read", "--part", "mz9"} << noInput << 2 << ""
@@ -279,7 +307,14 @@ void tst_Cli::commandLine_data()
     QTest::newRow("log: no period") << QStringList{"log"} << noInput << 2 << ""
                                     << "log needs --period SECONDS" << none;
     QTest::newRow("log: period 0") << QStringList{"log", "--period", "0"} << noInput << 2 << ""
-                                   << "--period takes seconds above 0 up to 86400, not '0'" << none;
+                                   << "--period takes seconds above 0 up to 86400, or a time" << none;
+    QTest::newRow("log: a period with its unit")
+        << QStringList{"log", "--period", "50ms", "--count", "2"} << noInput << 0
+        << "^Sample, .*\r\n 1 , .*\r\n 2 , .*\r\n$" << ""
+        << none;
+    QTest::newRow("log: an unknown unit") << QStringList{"log", "--period", "2days"} << noInput << 2 << ""
+                                          << "or a time with its unit \\(250ms, 2s, 1min, 1h\\), not '2days'"
+                                          << none;
     QTest::newRow("log: count 0") << QStringList{"log", "--period", "1", "--count", "0"} << noInput << 2 << ""
                                   << "--count takes a whole number of samples from 1, not '0'" << none;
     QTest::newRow("bus trace on standard output")
@@ -488,6 +523,14 @@ void tst_Cli::completion_data()
                                        << QStringList{"charge-current="};
     QTest::newRow("snapshot action") << QStringList{"snapshot", "r"} << QStringList{"restore"};
     QTest::newRow("no option of another command") << QStringList{"log", "--ver"} << QStringList{"--verify"}.mid(1);
+    // Bash hands "--format=c" and "sim:mz509" over in pieces, split at = and :.
+    QTest::newRow("option value after =") << QStringList{"read", "--format", "=", "c"} << QStringList{"csv"};
+    QTest::newRow("every value after =") << QStringList{"read", "--format", "=", ""}
+                                         << QStringList{"text", "csv", "json"};
+    QTest::newRow("a part after sim:") << QStringList{"read", "--adapter", "sim", ":", "mz509"}
+                                       << QStringList{"mz5091A", "mz5093", "mz5094"};
+    QTest::newRow("the command after --format=csv") << QStringList{"--format", "=", "csv", "re"}
+                                                    << QStringList{"read"};
 }
 
 void tst_Cli::completion()
