@@ -19,6 +19,16 @@ wait_for_line() {
     return 1
 }
 
+# Waits until FILE holds COUNT lines matching PATTERN, for at most SECONDS.
+wait_for_lines() {
+    local file="$1" pattern="$2" count="$3" seconds="$4" i
+    for ((i = 0; i < seconds * 10; i++)); do
+        [ "$(grep -c "$pattern" "$file" 2>/dev/null)" -ge "$count" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # The number N of the bus /dev/i2c-N whose name starts with NAME, once its
 # node is there; waits at most 30 s.
 wait_for_bus() {
@@ -137,4 +147,46 @@ exercise_adapter() {
     check "the log has its eight samples" [ "$(grep -c "^ *[0-9]" "$work/log.out")" -eq 8 ]
     check "the tool says the adapter was unplugged" grep -qi "unplugged" "$work/log.err"
     check "and not that there was an I/O error" bash -c "! grep -qi 'I/O error\|input/output' '$work/log.err'"
+}
+
+# probe_bus N: what the kernel answers at the bus level, through the
+# driver: a NACK from an address without a chip, the test address before and
+# after the test-mode entry, a register read with a repeated start.
+probe_bus() {
+    local device="/dev/i2c-$1" answer
+    probe() {
+        answer="$(/usr/bin/python3 "$MZ_SOURCE/tests/kernel/i2c-probe.py" "$device" "$@")"
+        echo "probe $*: $answer"
+    }
+    probe word 09 FE
+    check "an SMBus word read gives the Manufacturer ID" [ "$answer" = "ok 005a" ]
+    probe w:09:14 r:09:2
+    check "a register write and a read with a repeated start give the word" [ "${answer%% *}" = ok ]
+    probe w:50:00
+    check "a write to an address without a chip is not acknowledged (ENXIO)" [ "$answer" = ENXIO ]
+    probe word 50 00
+    check "so is an SMBus word read there (ENXIO)" [ "$answer" = ENXIO ]
+    probe w:42:81 r:42:2
+    check "out of test mode the test address does not answer (ENXIO)" [ "$answer" = ENXIO ]
+    probe w:09:01,00,80
+    check "the test-mode entry is taken" [ "$answer" = "ok " ]
+    probe w:42:81 r:42:2
+    check "in test mode register 0x01 reads 0x8000 at the test address" [ "$answer" = "ok 0080" ]
+    probe w:42:01,00,00
+    check "writing 0x0000 to register 0x01 leaves test mode" [ "$answer" = "ok " ]
+    probe w:42:81 r:42:2
+    check "after which the test address is silent again (ENXIO)" [ "$answer" = ENXIO ]
+}
+
+# unplug_errno N RESPONDER: what a transfer on /dev/i2c-N returns when the
+# adapter is pulled out under it (the responder unplugs on SIGUSR1).
+unplug_errno() {
+    /usr/bin/python3 "$MZ_SOURCE/tests/kernel/i2c-probe.py" "/dev/i2c-$1" until-error 09 FE > "$work/until-error.out" &
+    local prober=$!
+    wait_for_line "$work/until-error.out" started 30
+    sleep 1
+    kill -USR1 "$2"
+    wait "$prober"
+    echo "unplugged under a transfer: $(tail -1 "$work/until-error.out")"
+    check "a transfer fails when the adapter is pulled out" grep -q "^E[A-Z]* after [1-9]" "$work/until-error.out"
 }

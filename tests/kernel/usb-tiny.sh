@@ -13,27 +13,30 @@ mount -t gadgetfs gadgetfs /dev/gadget
 
 serial=MZTINY01
 start="$(now)"
-"$MZ_BUILD/tests/kernel/tiny-usb-responder" --serial "$serial" --test-address 0x42 --verbose > "$work/responder.out" 2> "$work/responder.err" &
+"$MZ_BUILD/tests/kernel/tiny-usb-responder" --serial "$serial" --test-address 0x42 > "$work/responder.out" 2> "$work/responder.err" &
 responder=$!
 check "the responder's device is bound" wait_for_line "$work/responder.out" "^ready serial=$serial" 60
 bus="$(wait_for_bus i2c-tiny-usb)"
 echo "time: the responder's adapter /dev/i2c-$bus was ready $(since "$start") s after its start"
 check "the kernel made a bus for it" [ -n "$bus" ]
 
+probe_bus "$bus"
 exercise_adapter 1c40:0534 "$serial" "$responder"
 
 # Plugged in again, the chip has kept its registers.
 start="$(now)"
 kill -USR2 "$responder"
-check "the responder binds again" wait_for_line "$work/responder.out" "ready.*" 60
+check "the responder binds again" wait_for_lines "$work/responder.out" "^ready serial=$serial" 2 60
 bus="$(wait_for_bus i2c-tiny-usb)"
 echo "time: plugged in again, /dev/i2c-$bus was ready after $(since "$start") s"
 run again read charge-current
 show again
 check "after the replug the chip still holds 768 mA" grep -q "768" "$work/again.out"
 
+unplug_errno "$bus" "$responder"
 kill "$responder"
 wait "$responder"
-grep -v "^setup" "$work/responder.err"; cat "$work/log.trace"; tail -60 "$work/responder.err"
-dmesg | grep -i "i2c\|usb" | tail -30
+cp -r "$work" "$MZ_OUT/"
+sed "s/^/responder: /" "$work/responder.err"
+dmesg | grep -i "i2c\|usb 1-1" | tail -20
 finish

@@ -10,8 +10,9 @@
 // configfs must be mounted on /sys/kernel/config, with libcomposite,
 // usb_f_hid and dummy_hcd loaded. The responder makes the gadget and removes
 // it when it ends. Prints "ready serial=S" on stdout each time the driver has
-// bound the device (its set-speed request at probe). SIGUSR1 unplugs the
-// device (the gadget leaves its controller), SIGUSR2 plugs it in again with
+// bound the device, at the end of its probe (see announceWhenBound: the
+// probe of the 6.1 driver takes some 24 s). SIGUSR1 unplugs the device (the
+// gadget leaves its controller), SIGUSR2 plugs it in again with
 // the chip's registers kept; SIGTERM or SIGINT end it.
 //
 // The commands as the driver sends them (byte 0 of the output report):
@@ -37,6 +38,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +94,10 @@ public:
     bool plugged() const { return m_hid >= 0; }
     int hid() const { return m_hid; }
     bool serve();
+    // Whether the driver's probe has begun and the responder waits for its end.
+    bool probing() const { return m_probing; }
+    // Says "ready" once the driver's probe is over.
+    void announceWhenBound();
 
 private:
     void answer(const quint8 *request, qsizetype length, quint8 *reply);
@@ -100,6 +106,7 @@ private:
     ChipOnBus m_bus;
     int m_hid = -1;
     // The transfer in progress.
+    bool m_probing = false;
     bool m_nack = false;
     QByteArray m_readData;
     qsizetype m_readDone = 0;
@@ -168,8 +175,27 @@ void Responder::unplug()
     // Returns once the host has let go of the device.
     writeFile(Gadget + QStringLiteral("/UDC"), "\n");
     m_nack = false;
+    m_probing = false;
     m_readData.clear();
     m_bus.reset();
+}
+
+// The HID core holds back every input report while a driver's probe runs,
+// so the driver's requests at probe (speed, cancel, the GPIO pins) each wait
+// out its timeout, and so does a transfer on the new bus meanwhile. The last
+// step of the probe adds the GPIO chip (the driver link in sysfs comes
+// before the probe): the device is ready when that chip is there.
+void Responder::announceWhenBound()
+{
+    const QDir hid(QStringLiteral("/sys/bus/hid/drivers/mcp2221"));
+    for (const QString &device : hid.entryList({QStringLiteral("*:04D8:00DD.*")}, QDir::AllEntries | QDir::System)) {
+        if (!QDir(hid.filePath(device)).entryList({QStringLiteral("gpiochip*")}, QDir::Dirs).isEmpty()) {
+            m_probing = false;
+            std::printf("ready serial=%s\n", m_options.serial.toLocal8Bit().constData());
+            std::fflush(stdout);
+            return;
+        }
+    }
 }
 
 bool Responder::serve()
@@ -183,8 +209,10 @@ bool Responder::serve()
     quint8 reply[ReportLength] = {};
     answer(request, got, reply);
     if (m_options.verbose) {
-        std::fprintf(stderr, "report %02x len %zd -> %02x %02x %02x %02x\n", request[0], got, reply[0], reply[1],
-                     reply[2], reply[3]);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::fprintf(stderr, "%ld.%03ld report %02x len %zd -> %02x %02x %02x %02x\n", long(now.tv_sec),
+                     now.tv_nsec / 1000000, request[0], got, reply[0], reply[1], reply[2], reply[3]);
     }
     return ::write(m_hid, reply, sizeof reply) == sizeof reply || errno == EINTR;
 }
@@ -208,11 +236,9 @@ void Responder::answer(const quint8 *request, qsizetype length, quint8 *reply)
             reply[4] = request[4];
         }
         reply[20] = m_nack ? NackBit : 0;
-        if (request[3] == SetSpeed) {
-            // The driver sets the speed in its probe, just before it adds the bus.
-            std::printf("ready serial=%s\n", m_options.serial.toLocal8Bit().constData());
-            std::fflush(stdout);
-        }
+        // The driver sets the speed first thing in its probe.
+        if (request[3] == SetSpeed)
+            m_probing = true;
         break;
     case WriteData:
     case WriteNoStop: {
@@ -263,7 +289,7 @@ int main(int argc, char **argv)
     int status = 0;
     for (;;) {
         pollfd fds[2] = {{plugControl, POLLIN, 0}, {responder.hid(), POLLIN, 0}};
-        if (poll(fds, responder.plugged() ? 2 : 1, -1) < 0 && errno != EINTR) {
+        if (poll(fds, responder.plugged() ? 2 : 1, responder.probing() ? 100 : -1) < 0 && errno != EINTR) {
             status = 1;
             break;
         }
@@ -283,6 +309,8 @@ int main(int argc, char **argv)
             }
             continue;
         }
+        if (responder.probing())
+            responder.announceWhenBound();
         if (responder.plugged() && (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) && !responder.serve()) {
             std::fprintf(stderr, "mcp2221-responder: /dev/hidg failed: %s\n", std::strerror(errno));
             status = 1;
