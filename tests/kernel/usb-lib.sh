@@ -147,6 +147,14 @@ exercise_adapter() {
     check "the log has its eight samples" [ "$(grep -c "^ *[0-9]" "$work/log.out")" -eq 8 ]
     check "the tool says the adapter was unplugged" grep -qi "unplugged" "$work/log.err"
     check "and not that there was an I/O error" bash -c "! grep -qi 'I/O error\|input/output' '$work/log.err'"
+    # The simulated board pulled out after as many good reads.
+    local good
+    good="$(grep -c "SMB_READ_WORD.*status=0" "$work/log.trace")"
+    "$mz" log --period 0.5 --count 8 --adapter "sim,unplug-after=$good" --bus-trace "$work/log.sim.trace" \
+        > "$work/log.sim.out" 2> "$work/log.sim.err"
+    check "the log crosses the bus as on a simulated board pulled out after $good reads (data aside)" \
+        same_trace log nodata
+    check "and logs as many N/A lines" [ "$(grep -c N/A "$work/log.out")" = "$(grep -c N/A "$work/log.sim.out")" ]
 }
 
 # probe_bus N: what the kernel answers at the bus level, through the
