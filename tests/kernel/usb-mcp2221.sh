@@ -1,0 +1,42 @@
+# The shell tool against an MCP2221: the kernel's hid-mcp2221 driver on a
+# configfs HID gadget that mcp2221-responder answers with the simulated
+# charger. Run on the host: tests/kernel/vm tests/kernel/usb-mcp2221.sh OUT BUILD
+source "$MZ_SOURCE/tests/kernel/guest-lib.sh"
+source "$MZ_SOURCE/tests/kernel/usb-lib.sh"
+
+load_module dummy_hcd
+load_module libcomposite
+load_module usb_f_hid
+load_module usbhid
+load_module hid-mcp2221
+load_module i2c-dev
+
+serial=MZMCP001
+start="$(now)"
+"$MZ_BUILD/tests/kernel/mcp2221-responder" --serial "$serial" --test-address 0x42 > "$work/responder.out" 2> "$work/responder.err" &
+responder=$!
+check "the responder's device is bound" wait_for_line "$work/responder.out" "^ready serial=$serial" 60
+bus="$(wait_for_bus "MCP2221")"
+echo "time: the responder's adapter /dev/i2c-$bus was ready $(since "$start") s after its start"
+check "the kernel made a bus for it" [ -n "$bus" ]
+
+probe_bus "$bus"
+exercise_adapter 04d8:00dd "$serial" "$responder"
+
+# Plugged in again, the chip has kept its registers.
+start="$(now)"
+kill -USR2 "$responder"
+check "the responder binds again" wait_for_lines "$work/responder.out" "^ready serial=$serial" 2 60
+bus="$(wait_for_bus "MCP2221")"
+echo "time: plugged in again, /dev/i2c-$bus was ready after $(since "$start") s"
+run again read charge-current
+show again
+check "after the replug the chip still holds 768 mA" grep -q "768" "$work/again.out"
+
+unplug_errno "$bus" "$responder"
+kill "$responder"
+wait "$responder"
+cp -r "$work" "$MZ_OUT/"
+sed "s/^/responder: /" "$work/responder.err"
+dmesg | grep -i "i2c\|mcp2221\|usb 1-1" | tail -20
+finish
