@@ -6,6 +6,7 @@
 //   MZ_WINDOW_ADAPTER  the --adapter value: "sim", "/dev/i2c-0", or empty for the first USB adapter
 //   MZ_WINDOW_TRACE    the bus trace file to write
 //   MZ_WINDOW_STEPS    which steps, comma-separated: registers, log, testmode, testmode-refused, unplug
+//                      (other-adapter: another adapter comes and goes while this one is away)
 //   MZ_WINDOW_SIGNAL   for the unplug step: a file this program creates when the scenario may pull the
 //                      adapter; the scenario puts it back when it wants
 #include "adapter/AdapterFactory.h"
@@ -46,6 +47,7 @@ struct Window
     ScriptedFileDialogs files;
     SystemClock clock;
     QStringList problems;
+    QStringList statusMessages; // every message the status bar showed
     AdapterOption option;
     std::unique_ptr<AdapterControl> adapter;
     std::unique_ptr<BusTrace> trace;
@@ -78,6 +80,10 @@ struct Window
                                                      workFolder.path(), true,
                                                      AdapterFactory::testModeUnreachable(option, settingsFile),
                                                      monitor.get()});
+        QObject::connect(form->statusBar(), &QStatusBar::messageChanged, form.get(), [this](const QString &text) {
+            if (!text.isEmpty())
+                statusMessages << text;
+        });
         form->load();
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
@@ -103,11 +109,11 @@ struct Window
     void click(const QString &button) { find<QPushButton>(button)->click(); }
     void trigger(const QString &action) { find<QAction>(action)->trigger(); }
     void type(const QString &field, const QString &text) { find<QLineEdit>(field)->setText(text); }
-    QString status() const { return form->statusBar()->currentMessage(); }
     bool told(const QString &text) const
     {
-        return problems.join(QLatin1Char('\n')).contains(text) || status().contains(text);
+        return (problems + statusMessages).join(QLatin1Char('\n')).contains(text);
     }
+    QString everythingTold() const { return (problems + statusMessages).join(QLatin1Char('\n')); }
 };
 
 const QStringList Registers{QStringLiteral("ChargeOption"), QStringLiteral("ChargeCurrent"),
@@ -137,6 +143,7 @@ void KernelWindow::run()
             window.type(QStringLiteral("txt") + Registers[i], values[i]);
             window.click(QStringLiteral("cmdWrite") + Registers[i]);
         }
+        qInfo("band: %s", qPrintable(window.find<QLabel>(QStringLiteral("lblAdapter"))->text()));
         for (qsizetype i = 0; i < Registers.size(); ++i) {
             window.find<QLineEdit>(QStringLiteral("txt") + Registers[i])->clear();
             window.click(QStringLiteral("cmdRead") + Registers[i]);
@@ -164,7 +171,7 @@ void KernelWindow::run()
         window.trigger(QStringLiteral("mnuApplication"));
         if (wanted.contains(QStringLiteral("testmode-refused")))
             QVERIFY2(window.told(QStringLiteral("Plain I2C transfers are not supported")),
-                     qPrintable(window.problems.join(QLatin1Char('\n'))));
+                     qPrintable(window.everythingTold()));
     }
 
     if (wanted.contains(QStringLiteral("unplug"))) {
@@ -182,12 +189,16 @@ void KernelWindow::run()
         const qsizetype gone = samples.size();
         QTRY_VERIFY_WITH_TIMEOUT(samples.size() >= gone + 2, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(band->text().startsWith(QStringLiteral("Adapter: ")), 60000);
-        QVERIFY2(window.status().startsWith(QStringLiteral("Adapter back: ")), qPrintable(window.status()));
+        QVERIFY2(window.told(QStringLiteral("Adapter back: ")), qPrintable(window.everythingTold()));
+        qInfo("band after the replug: %s", qPrintable(band->text()));
         const qsizetype back = samples.size();
         QTRY_VERIFY_WITH_TIMEOUT(samples.size() >= back + 1, 10000);
         window.find<QCheckBox>(QStringLiteral("chkLogTime"))->click();
-        QVERIFY2(!window.told(QStringLiteral("I/O error")), qPrintable(window.problems.join(QLatin1Char('\n'))));
-        qInfo("band: %s", qPrintable(band->text()));
+        // Another adapter that came meanwhile was left alone, and no failure was told as anything but the unplug.
+        if (wanted.contains(QStringLiteral("other-adapter")))
+            QVERIFY2(window.told(QStringLiteral("was plugged in: not opened")), qPrintable(window.everythingTold()));
+        QVERIFY2(!window.told(QStringLiteral("I/O error")), qPrintable(window.everythingTold()));
+        QVERIFY2(!window.told(QStringLiteral("Protocol error")), qPrintable(window.everythingTold()));
     }
 }
 
