@@ -5,7 +5,8 @@
 // reference trace. The scenario sets:
 //   MZ_WINDOW_ADAPTER  the --adapter value: "sim", "/dev/i2c-0", or empty for the first USB adapter
 //   MZ_WINDOW_TRACE    the bus trace file to write
-//   MZ_WINDOW_STEPS    which steps, comma-separated: registers, log, testmode, testmode-refused, unplug
+//   MZ_WINDOW_STEPS    which steps, comma-separated: registers, log, testmode, testmode-refused,
+//                      testmode-bound (a kernel driver holds the test address), unplug
 //                      (other-adapter: another adapter comes and goes while this one is away)
 //   MZ_WINDOW_SIGNAL   for the unplug step: a file this program creates when the scenario may pull the
 //                      adapter; the scenario puts it back when it wants
@@ -172,6 +173,14 @@ void KernelWindow::run()
         if (wanted.contains(QStringLiteral("testmode-refused")))
             QVERIFY2(window.told(QStringLiteral("Plain I2C transfers are not supported")),
                      qPrintable(window.everythingTold()));
+    }
+
+    // A kernel driver holds the test address: the program leaves it alone and says so.
+    if (wanted.contains(QStringLiteral("testmode-bound"))) {
+        window.trigger(QStringLiteral("mnuApplicationTestMode"));
+        window.click(QStringLiteral("cmdReadTestMode1"));
+        QVERIFY2(window.told(QStringLiteral("belongs to a kernel driver; the program does not take it over")),
+                 qPrintable(window.everythingTold()));
     }
 
     if (wanted.contains(QStringLiteral("unplug"))) {

@@ -78,6 +78,16 @@ check "under its new bus number" [ "$newbus" != "$bus" ]
 check "which the window names" grep -q "band after the replug: Adapter: i2c-$newbus i2c-tiny-usb" "$work/unplug.out"
 echo "buses: i2c-$bus before the unplug, i2c-$newbus after"
 
+# A kernel driver bound at the test address: test mode is entered, but the
+# test device's address is left alone, with the reason.
+echo dummy 0x42 > "/sys/bus/i2c/devices/i2c-$newbus/new_device"
+MZ_WINDOW_ADAPTER= MZ_WINDOW_TRACE=$work/bound.trace MZ_WINDOW_STEPS=testmode-bound timeout 60 "$window" \
+    > "$work/bound.out" 2>&1
+status=$?
+[ $status -eq 0 ] || sed 's/^/window: /' "$work/bound.out"
+check "a test address bound by a kernel driver is left alone, with its message" [ $status -eq 0 ]
+check "nothing reaches it" bash -c "grep ' addr=1 ' '$work/bound.trace' | grep -qv 'status=11'; [ \$? -eq 1 ]"
+
 kill "$adapter"
 wait "$adapter"
 cp -r "$work" "$MZ_OUT/"
