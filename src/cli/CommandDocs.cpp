@@ -2,7 +2,9 @@
 
 #include "Version.h"
 
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 
 using namespace CommandTable;
 
@@ -97,6 +99,7 @@ QString valuesOf(Kind kind)
     switch (kind) {
     case Kind::Part: return words(partNames());
     case Kind::Format: return words(formats());
+    case Kind::LogFormat: return words(logFormats());
     case Kind::Adapter: {
         QStringList adapters{QStringLiteral("sim")};
         for (const QString &part : partNames())
@@ -175,26 +178,32 @@ QString CommandDocs::manPage()
 
 QString CommandDocs::bashCompletion()
 {
+    // The replies to an option's value, by option; one option name may take
+    // other values in another command (--format of read and of log).
     QStringList valueOptions;
-    QString valueCases;
-    const auto addValueCase = [&](const Option &option) {
-        if (option.valueName.isEmpty() || valueOptions.contains(QStringLiteral("--") + option.name))
+    QHash<QString, QList<std::pair<QString, QString>>> valueReplies; // option: (command or empty, reply)
+    const auto addValueCase = [&](const Option &option, const QString &command) {
+        if (option.valueName.isEmpty())
             return;
-        valueOptions << QStringLiteral("--") + option.name;
+        const QString name = QStringLiteral("--") + option.name;
+        if (!valueOptions.contains(name))
+            valueOptions << name;
         const QString reply =
             option.kind == Kind::File ? QStringLiteral("compgen -f -- \"$cur\"")
             : option.kind == Kind::Adapter
                 ? QStringLiteral("compgen -W \"%1\" -- \"$cur\"; compgen -G \"/dev/i2c-*\"").arg(valuesOf(option.kind))
                 : QStringLiteral("compgen -W \"%1\" -- \"$cur\"").arg(valuesOf(option.kind));
-        valueCases += QStringLiteral("        --%1) COMPREPLY=($(%2)); return ;;\n").arg(option.name, reply);
+        auto &replies = valueReplies[name];
+        if (std::none_of(replies.begin(), replies.end(), [&](const auto &r) { return r.second == reply; }))
+            replies.append({command, reply});
     };
     for (const Option &option : commonOptions())
-        addValueCase(option);
+        addValueCase(option, QString());
     QString optionCases;
     QString argumentCases;
     for (const Command &command : commands()) {
         for (const Option &option : command.options)
-            addValueCase(option);
+            addValueCase(option, command.name);
         QStringList names;
         for (const Option &option : command.options + commonOptions())
             names << QStringLiteral("--") + option.name;
@@ -217,6 +226,20 @@ QString CommandDocs::bashCompletion()
     QStringList commandNames;
     for (const Command &command : commands())
         commandNames << command.name;
+    QString valueCases;
+    for (const QString &name : std::as_const(valueOptions)) {
+        const auto &replies = valueReplies[name];
+        if (replies.size() == 1) {
+            valueCases += QStringLiteral("        %1) COMPREPLY=($(%2)); return ;;\n").arg(name, replies[0].second);
+            continue;
+        }
+        QString byCommand;
+        for (qsizetype i = replies.size() - 1; i >= 0; --i) {
+            byCommand += QStringLiteral(" %1) COMPREPLY=($(%2)) ;;")
+                             .arg(i == 0 ? QStringLiteral("*") : replies[i].first, replies[i].second);
+        }
+        valueCases += QStringLiteral("        %1) case \"$command\" in%2 esac; return ;;\n").arg(name, byCommand);
+    }
 
     // Bash splits "--format=csv" and "sim:mz5101" at = and :, and replaces only
     // the piece after the last of them: the words are joined again, an option's
@@ -225,9 +248,6 @@ QString CommandDocs::bashCompletion()
                           "_mz510x_reply()\n"
                           "{\n"
                           "    local command=\"\" arguments=0 options=\"\" i word\n"
-                          "    case \"$prev\" in\n"
-                          "%1"
-                          "    esac\n"
                           "    for ((i = 1; i < ${#words[@]} - 1; i++)); do\n"
                           "        word=\"${words[i]}\"\n"
                           "        case \"$word\" in\n"
@@ -236,6 +256,9 @@ QString CommandDocs::bashCompletion()
                           "            *) if [ -z \"$command\" ]; then command=\"$word\"; else ((arguments++)); fi ;;\n"
                           "        esac\n"
                           "    done\n"
+                          "    case \"$prev\" in\n"
+                          "%1"
+                          "    esac\n"
                           "    if [ -z \"$command\" ]; then\n"
                           "        COMPREPLY=($(compgen -W \"%3 --help --version\" -- \"$cur\"))\n"
                           "        return\n"

@@ -89,7 +89,13 @@ const QList<Command> &CommandTable::commands()
           {QStringLiteral("count"), QStringLiteral("N"), QStringLiteral("Stop after N samples. Default: until Ctrl+C."),
            Kind::Number},
           {QStringLiteral("output"), QStringLiteral("FILE"),
-           QStringLiteral("Append the log to FILE instead of printing it."), Kind::File}},
+           QStringLiteral("Append the log to FILE instead of printing it."), Kind::File},
+          {QStringLiteral("format"), QStringLiteral("FORMAT"),
+           QStringLiteral("classic (the window's log file, the default), csv (the window's CSV log: the time with "
+                          "its date and milliseconds, the offset from UTC in a column of its own, Charge Option as "
+                          "0xF902) or jsonl (one JSON object a line, numbers as numbers, null for a register that "
+                          "could not be read)."),
+           Kind::LogFormat}},
          Kind::None},
     };
     return table;
@@ -175,6 +181,11 @@ QString CommandTable::didYouMean(const QString &word, const QStringList &candida
 {
     const QString match = closest(word, candidates);
     return match.isEmpty() ? QString() : QStringLiteral(" (did you mean '%1'?)").arg(match);
+}
+
+QStringList CommandTable::logFormats()
+{
+    return {QStringLiteral("classic"), QStringLiteral("csv"), QStringLiteral("jsonl")};
 }
 
 QStringList CommandTable::snapshotActions()

@@ -7,7 +7,7 @@
 // the bash completion and the parser are all made from it.
 namespace CommandTable {
 // What a value or an argument is, so that the completion can offer it.
-enum class Kind { None, File, Register, Assignment, Part, Format, Adapter, Number, Action };
+enum class Kind { None, File, Register, Assignment, Part, Format, LogFormat, Adapter, Number, Action };
 
 struct Option
 {
@@ -39,6 +39,7 @@ bool takesValue(const QString &optionName);
 QStringList registerKeys();
 QStringList partNames();
 QStringList formats();
+QStringList logFormats();
 QStringList snapshotActions();
 // The candidate closest to a mistyped word, when one is close enough to be
 // what was meant ("raed": "read"); empty otherwise.

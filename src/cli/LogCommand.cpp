@@ -3,12 +3,16 @@
 #include "automation/LogFormat.h"
 #include "automation/RegisterTransfer.h"
 #include "cli/ChipSession.h"
+#include "cli/CommandTable.h"
 #include "cli/Console.h"
 #include "cli/Invocation.h"
 #include "cli/StopSignals.h"
 #include "common/Miscellaneous.h"
+#include "samples/CsvFormat.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -64,6 +68,16 @@ int LogCommand::prepare()
         return Exit::Usage;
     }
     m_periodMs = *period;
+    const QString format = m_invocation.value(QStringLiteral("format"));
+    const QStringList formats = CommandTable::logFormats();
+    if (!format.isEmpty() && !formats.contains(format)) {
+        m_console.error(QStringLiteral("unknown log format '%1'%2; --format takes %3")
+                            .arg(format, CommandTable::didYouMean(format, formats), formats.join(QStringLiteral(", "))));
+        return Exit::Usage;
+    }
+    m_format = format == QLatin1String("csv")     ? Format::Csv
+               : format == QLatin1String("jsonl") ? Format::Jsonl
+                                                  : Format::Classic;
     bool ok = false;
     if (m_invocation.values.contains(QStringLiteral("count"))) {
         m_count = m_invocation.value(QStringLiteral("count")).toLongLong(&ok);
@@ -90,30 +104,76 @@ int LogCommand::prepare()
     return Exit::Done;
 }
 
+namespace {
+const Chip::RegisterId LoggedRegisters[] = {Chip::RegisterId::ChargeOption, Chip::RegisterId::ChargeCurrent,
+                                            Chip::RegisterId::ChargeVoltage, Chip::RegisterId::InputCurrent};
+} // namespace
+
+QByteArray LogCommand::header() const
+{
+    switch (m_format) {
+    case Format::Classic: return LogFormat::headerLine();
+    case Format::Csv: return CsvFormat::headerRow();
+    case Format::Jsonl: break;
+    }
+    return QByteArray();
+}
+
+// A sample's line in the log's format; fields are the classic log's fields of
+// the four registers.
+QByteArray LogCommand::line(const QDateTime &now, const QStringList &fields,
+                            const std::array<std::optional<quint16>, 4> &words)
+{
+    const qint64 elapsedMs = m_start.msecsTo(now);
+    if (m_format == Format::Classic) {
+        LogFormat::Sample line;
+        line.number = qint32(m_samples);
+        line.stamp = LogFormat::timeStamp(now.time());
+        // Whole clock seconds, as the window counts them.
+        line.elapsedSeconds = now.toSecsSinceEpoch() - m_start.toSecsSinceEpoch();
+        line.chargeOption = fields[0];
+        line.chargeCurrent = fields[1];
+        line.chargeVoltage = fields[2];
+        line.inputCurrent = fields[3];
+        return LogFormat::sampleLine(line);
+    }
+    Samples::Reading reading;
+    for (int c = 0; c < Samples::ChannelCount; ++c) {
+        if (words[c])
+            reading.set(Samples::Channel(c), *words[c]);
+        else
+            reading.fail(Samples::Channel(c));
+    }
+    if (m_format == Format::Csv)
+        return CsvFormat::row(m_samples, now, elapsedMs, reading);
+    QJsonObject object{{QStringLiteral("sample"), m_samples},
+                       {QStringLiteral("time"), CsvFormat::isoTime(now)},
+                       {QStringLiteral("elapsed"), double(elapsedMs) / 1000.0}};
+    for (int c = 0; c < Samples::ChannelCount; ++c) {
+        object.insert(QLatin1String(Chip::registerOf(LoggedRegisters[c]).key),
+                      words[c] ? QJsonValue(*words[c]) : QJsonValue());
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
 bool LogCommand::sample(RegisterTransfer &transfer)
 {
-    LogFormat::Sample line;
-    QString *fields[] = {&line.chargeOption, &line.chargeCurrent, &line.chargeVoltage, &line.inputCurrent};
-    const Chip::RegisterId ids[] = {Chip::RegisterId::ChargeOption, Chip::RegisterId::ChargeCurrent,
-                                    Chip::RegisterId::ChargeVoltage, Chip::RegisterId::InputCurrent};
+    QStringList fields;
+    std::array<std::optional<quint16>, 4> words;
     ++m_samples;
     for (int i = 0; i < 4; ++i) {
-        const Chip::Register &reg = Chip::registerOf(ids[i]);
-        const auto word = transfer.read(reg);
-        if (!word) {
+        const Chip::Register &reg = Chip::registerOf(LoggedRegisters[i]);
+        words[i] = transfer.read(reg);
+        if (!words[i]) {
             m_failed = true;
             m_console.error(QStringLiteral("sample %1: %2; logged as N/A").arg(m_samples).arg(transfer.error()));
         }
-        *fields[i] = LogFormat::field(reg, word);
+        fields << LogFormat::field(reg, words[i]);
     }
     const QDateTime now = QDateTime::currentDateTime();
     if (m_samples == 1)
         m_start = now;
-    line.number = qint32(m_samples);
-    line.stamp = LogFormat::timeStamp(now.time());
-    // Whole clock seconds, as the window counts them.
-    line.elapsedSeconds = now.toSecsSinceEpoch() - m_start.toSecsSinceEpoch();
-    if (const QString why = Miscellaneous::AppendWhole(m_output, LogFormat::sampleLine(line)); !why.isEmpty()) {
+    if (const QString why = Miscellaneous::AppendWhole(m_output, line(now, fields, words)); !why.isEmpty()) {
         m_failed = true;
         m_console.error(QStringLiteral("sample %1 not written: %2; logging goes on").arg(m_samples).arg(why));
     }
@@ -128,7 +188,9 @@ int LogCommand::run()
     auto session = ChipSession::open(m_invocation, m_console, exit);
     if (!session)
         return exit;
-    if (const QString why = Miscellaneous::AppendWhole(m_output, LogFormat::headerLine()); !why.isEmpty()) {
+    // JSON lines have no header.
+    if (const QString why = header().isEmpty() ? QString() : Miscellaneous::AppendWhole(m_output, header());
+        !why.isEmpty()) {
         m_console.error(QStringLiteral("cannot write the log: %1").arg(why));
         return Exit::Failed;
     }

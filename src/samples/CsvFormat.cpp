@@ -10,7 +10,7 @@ QString field(const Samples::Reading &reading, Samples::Channel channel)
     if (!reading.has(channel))
         return QString();
     const quint16 word = reading.words[channel];
-    return channel == Samples::ChargeOption ? Word::hexOf(word) : QString::number(word);
+    return channel == Samples::ChargeOption ? QStringLiteral("0x") + Word::hexOf(word) : QString::number(word);
 }
 } // namespace
 
@@ -21,13 +21,13 @@ QString CsvFormat::fileName(const QDateTime &start)
 
 QByteArray CsvFormat::headerRow()
 {
-    return QByteArrayLiteral("Sample,Time,Elapsed (s),Charge Option (0x12),Charge Current (mA),Charge Voltage (mV),"
-                             "Input Current (mA)\r\n");
+    return QByteArrayLiteral("Sample,Time,UTC Offset,Elapsed (s),Charge Option (0x12),Charge Current (mA),"
+                             "Charge Voltage (mV),Input Current (mA)\r\n");
 }
 
 QByteArray CsvFormat::row(qint64 number, const QDateTime &time, qint64 elapsedMs, const Samples::Reading &reading)
 {
-    QStringList fields{QString::number(number), isoTime(time), seconds(elapsedMs)};
+    QStringList fields{QString::number(number), localTime(time), utcOffset(time), seconds(elapsedMs)};
     for (int c = 0; c < Samples::ChannelCount; ++c)
         fields << field(reading, Samples::Channel(c));
     return fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
@@ -35,12 +35,22 @@ QByteArray CsvFormat::row(qint64 number, const QDateTime &time, qint64 elapsedMs
 
 QString CsvFormat::isoTime(const QDateTime &time)
 {
+    return localTime(time) + utcOffset(time);
+}
+
+QString CsvFormat::localTime(const QDateTime &time)
+{
     const QDate date = time.date();
     const QTime clock = time.time();
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(), date.day(), clock.hour(),
+                             clock.minute(), clock.second(), clock.msec());
+}
+
+QString CsvFormat::utcOffset(const QDateTime &time)
+{
     const int offsetMinutes = time.offsetFromUtc() / 60;
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", date.year(), date.month(), date.day(),
-                             clock.hour(), clock.minute(), clock.second(), clock.msec(), offsetMinutes < 0 ? '-' : '+',
-                             qAbs(offsetMinutes) / 60, qAbs(offsetMinutes) % 60);
+    return QString::asprintf("%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', qAbs(offsetMinutes) / 60,
+                             qAbs(offsetMinutes) % 60);
 }
 
 QString CsvFormat::seconds(qint64 milliseconds)

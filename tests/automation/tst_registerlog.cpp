@@ -245,14 +245,15 @@ void tst_RegisterLog::csvLog()
     sample(app, 1500);
     app.board.chip().failNext(4); // Charge Option
     sample(app, 1250);
-    const QString first = CsvFormat::isoTime(Start.addMSecs(1500));
-    const QString second = CsvFormat::isoTime(Start.addMSecs(2750));
+    const QString first = CsvFormat::localTime(Start.addMSecs(1500));
+    const QString second = CsvFormat::localTime(Start.addMSecs(2750));
+    const QString offset = CsvFormat::utcOffset(Start);
     QCOMPARE(readLog(app, "mz5101_20240131093005_log.csv"),
-             QStringLiteral("Sample,Time,Elapsed (s),Charge Option (0x12),Charge Current (mA),Charge Voltage (mV),"
-                            "Input Current (mA)\r\n"
-                            "1,%1,0.000,F902,2048,16800,4096\r\n"
-                            "2,%2,1.250,,2048,16800,4096\r\n")
-                 .arg(first, second)
+             QStringLiteral("Sample,Time,UTC Offset,Elapsed (s),Charge Option (0x12),Charge Current (mA),Charge "
+                            "Voltage (mV),Input Current (mA)\r\n"
+                            "1,%1,%3,0.000,0xF902,2048,16800,4096\r\n"
+                            "2,%2,%3,1.250,,2048,16800,4096\r\n")
+                 .arg(first, second, offset)
                  .toUtf8());
     QVERIFY(first.startsWith("2024-01-31T09:30:06.500"));
     QVERIFY(!QFile::exists(QDir(app.workFolder.path()).filePath("mz5101_20240131093005_log.txt")));

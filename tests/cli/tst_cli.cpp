@@ -312,6 +312,22 @@ void tst_Cli::commandLine_data()
         << QStringList{"log", "--period", "50ms", "--count", "2"} << noInput << 0
         << "^Sample, .*\r\n 1 , .*\r\n 2 , .*\r\n$" << ""
         << none;
+    QTest::newRow("log: csv") << QStringList{"log", "--period", "50ms", "--count", "2", "--format", "csv"} << noInput
+                              << 0
+                              << "^Sample,Time,UTC Offset,.*\r\n1,[0-9-]+T[0-9:]+\\.[0-9]{3},[+-][0-9:]{5},0\\.000,0xF902,"
+                                 "0,0,4096\r\n2,.*,0\\.[0-9]{3},0xF902,0,0,4096\r\n$"
+                              << "" << none;
+    QTest::newRow("log: JSON lines, null for a register not read")
+        << QStringList{"log", "--adapter", "sim,unplug-after=4", "--period", "50ms", "--count", "2", "--format",
+                       "jsonl"}
+        << noInput << 1
+        << "^\\{\"charge-current\":0,\"charge-option\":63746,\"charge-voltage\":0,\"elapsed\":0,\"input-current\":4096,"
+           "\"sample\":1,\"time\":\"[0-9-]+T[0-9:]+\\.[0-9]{3}[+-][0-9:]{5}\"\\}\n"
+           "\\{\"charge-current\":null,\"charge-option\":null,\"charge-voltage\":null,.*\"input-current\":null,"
+           "\"sample\":2,.*\\}\n$"
+        << "sample 2: .*logged as N/A" << none;
+    QTest::newRow("log: unknown format") << QStringList{"log", "--period", "1", "--format", "cvs"} << noInput << 2 << ""
+                                         << "unknown log format 'cvs' \\(did you mean 'csv'\\?\\)" << none;
     QTest::newRow("log: an unknown unit") << QStringList{"log", "--period", "2days"} << noInput << 2 << ""
                                           << "or a time with its unit \\(250ms, 2s, 1min, 1h\\), not '2days'"
                                           << none;
@@ -529,6 +545,7 @@ void tst_Cli::completion_data()
                                          << QStringList{"text", "csv", "json"};
     QTest::newRow("a part after sim:") << QStringList{"read", "--adapter", "sim", ":", "mz509"}
                                        << QStringList{"mz5091A", "mz5093", "mz5094"};
+    QTest::newRow("the log's formats") << QStringList{"log", "--format", ""} << QStringList{"classic", "csv", "jsonl"};
     QTest::newRow("the command after --format=csv") << QStringList{"--format", "=", "csv", "re"}
                                                     << QStringList{"read"};
 }

@@ -247,11 +247,11 @@ void tst_frmPlot::saveData()
     m_plot->findChild<QPushButton *>("cmdSaveData")->click();
     QCOMPARE(m_files.asked.size(), 1);
     QCOMPARE(m_files.asked[0].suggestedPath, m_folder->filePath("mz5101_20261213100000_plot.csv"));
-    const QString offset = CsvFormat::isoTime(QDateTime::fromMSecsSinceEpoch(Start)).right(6);
+    const QString offset = CsvFormat::utcOffset(QDateTime::fromMSecsSinceEpoch(Start));
     QCOMPARE(contents(path + ".csv"),
-             CsvFormat::headerRow() + QStringLiteral("1,2026-12-13T10:00:00.000%1,0.000,F902,2048,16800,4096\r\n"
-                                                     "2,2026-12-13T10:00:01.000%1,1.000,F902,,16800,4096\r\n"
-                                                     "3,2026-12-13T10:00:01.500%1,1.500,,,12000,\r\n")
+             CsvFormat::headerRow() + QStringLiteral("1,2026-12-13T10:00:00.000,%1,0.000,0xF902,2048,16800,4096\r\n"
+                                                     "2,2026-12-13T10:00:01.000,%1,1.000,0xF902,,16800,4096\r\n"
+                                                     "3,2026-12-13T10:00:01.500,%1,1.500,,,12000,\r\n")
                                           .arg(offset)
                                           .toUtf8());
     QVERIFY(m_plot->findChild<QLabel *>("lblPlotStatus")->text().contains("Saved 3 samples"));
