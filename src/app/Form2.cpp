@@ -519,6 +519,9 @@ void Form2::load()
                        .arg(Version::Revision));
     m_iniFileName = QStringLiteral("mz510xEV.ini");
     GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
+    if (const QString problem = IniFile(settingsFilePath()).problem(); !problem.isEmpty())
+        showStatus(QStringLiteral("Settings file %1 not read: %2; the defaults hold and nothing is written to it.")
+                       .arg(settingsFilePath(), problem));
 
     const bool opened = m_services.link.usb().OpenFirstFreeDevice();
     m_linkStatus->opened();

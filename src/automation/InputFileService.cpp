@@ -4,12 +4,12 @@
 #include "automation/PeriodField.h"
 #include "chip/ChargerRegisters.h"
 #include "common/PeriodicTimer.h"
+#include "common/SafeFiles.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <utility>
 
@@ -74,10 +74,11 @@ bool InputFileService::pauseAtZero()
 
 QString InputFileService::readFile()
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read %1: %2").arg(m_filePath, file.errorString());
-    const InputFile::ReadResult read = InputFile::read(file.read(InputFile::MaximumBytes), m_values);
+    // Only a regular file is read: a FIFO put at the name would hang the window.
+    const SafeFiles::ReadResult file = SafeFiles::readRegular(m_filePath, InputFile::MaximumBytes, false);
+    if (!file.error.isEmpty())
+        return QStringLiteral("cannot read %1: %2").arg(m_filePath, file.error);
+    const InputFile::ReadResult read = InputFile::read(file.data, m_values);
     return read.complete() ? QString() : QStringLiteral("%1 %2").arg(m_filePath, read.problem);
 }
 

@@ -13,8 +13,6 @@
 #include "samples/CsvFormat.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QSignalBlocker>
 #include <utility>
 
@@ -51,52 +49,39 @@ void RegisterLog::onToggled(bool on)
         emit statusMessage(QStringLiteral("Log stopped after %1 samples, %2 of them lost: %3")
                                .arg(m_sampleCount)
                                .arg(m_lostLines)
-                               .arg(m_filePath));
+                               .arg(m_file.path()));
     else
-        emit statusMessage(QStringLiteral("Log stopped after %1 samples: %2").arg(m_sampleCount).arg(m_filePath));
+        emit statusMessage(QStringLiteral("Log stopped after %1 samples: %2").arg(m_sampleCount).arg(m_file.path()));
 }
 
-bool RegisterLog::append(const QByteArray &line, QString &error) const
+QByteArray RegisterLog::header() const
 {
-    // Unbuffered, so that a full disk shows at the write itself and not at a
-    // close that nobody checks.
-    QFile file(m_filePath);
-    if (!Miscellaneous::OpenToAppend(file)) {
-        error = file.errorString();
-        return false;
-    }
-    // Whatever part of the line got through is cut off again, so that the
-    // next line does not join it.
-    error = Miscellaneous::AppendWhole(file, line);
-    return error.isEmpty();
+    return m_fileFormat == LogFormat::Kind::Csv ? CsvFormat::headerRow() : LogFormat::headerLine();
 }
 
 void RegisterLog::start()
 {
     m_fileFormat = m_format;
-    const bool csv = m_fileFormat == LogFormat::Kind::Csv;
     const QDateTime now = m_clock.now();
-    m_filePath = QDir(m_workFolder).filePath(csv ? CsvFormat::fileName(now) : LogFormat::fileName(now));
-    // A start within the second of the last one appends to its file.
-    const bool newFile = !QFile::exists(m_filePath);
+    const QString name = m_fileFormat == LogFormat::Kind::Csv ? CsvFormat::fileName(now) : LogFormat::fileName(now);
     QString error;
-    if (!append(csv ? CsvFormat::headerRow() : LogFormat::headerLine(), error)) {
-        // The file this start made holds no header: it goes again.
-        if (newFile)
-            QFile::remove(m_filePath);
+    if (!m_file.start(m_workFolder, name, header(), error)) {
         const QSignalBlocker quiet(m_check);
         m_check->setChecked(false);
-        emit statusMessage(QStringLiteral("Cannot start the log: %1: %2").arg(m_filePath, error));
+        emit statusMessage(QStringLiteral("Cannot start the log: %1: %2").arg(m_file.path(), error));
         return;
     }
     m_timer->setEnabled(true);
     m_timer->setInterval(m_intervalMs);
     m_check->setText(StopCaption);
-    m_check->setToolTip(m_filePath);
+    m_check->setToolTip(m_file.path());
     m_sampleCount = 0;
     m_lostLines = 0;
     m_losing = false;
-    emit statusMessage(QStringLiteral("Logging to %1").arg(m_filePath));
+    if (m_file.takenName().isEmpty())
+        emit statusMessage(QStringLiteral("Logging to %1").arg(m_file.path()));
+    else
+        emit statusMessage(QStringLiteral("Logging to %1 (%2 was taken)").arg(m_file.path(), m_file.takenName()));
 }
 
 void RegisterLog::readChargeOption(Samples::Reading &reading)
@@ -159,13 +144,17 @@ void RegisterLog::tick()
     reading.msecs = now.toMSecsSinceEpoch();
     emit sampleTaken(reading);
     QString error;
-    if (append(line(reading, now), error)) {
+    if (m_file.append(line(reading, now), error)) {
+        if (m_file.remade())
+            emit statusMessage(QStringLiteral("Log file %1 was gone: made again, with its header, at sample %2")
+                                   .arg(m_file.path())
+                                   .arg(m_sampleCount));
         if (m_losing) {
             m_losing = false;
             emit conditionChanged(QString());
             emit statusMessage(QStringLiteral("Log sample %1 written to %2 again (%3 lost so far)")
                                    .arg(m_sampleCount)
-                                   .arg(m_filePath)
+                                   .arg(m_file.path())
                                    .arg(m_lostLines));
         }
         return;
@@ -174,7 +163,7 @@ void RegisterLog::tick()
     m_losing = true;
     const QString text = QStringLiteral("Log sample %1 not written to %2: %3 (%4 lost so far)")
                              .arg(m_sampleCount)
-                             .arg(m_filePath, error)
+                             .arg(m_file.path(), error)
                              .arg(m_lostLines);
     emit statusMessage(text);
     emit conditionChanged(QStringLiteral("Log losing lines: %1 lost so far").arg(m_lostLines));

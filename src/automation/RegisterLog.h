@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/LogFile.h"
 #include "automation/LogFormat.h"
 #include "automation/TimedService.h"
 #include "samples/Reading.h"
@@ -28,7 +29,7 @@ public:
     qint16 LogIntervalMs() const { return m_intervalMs; }
     void setLogIntervalMs(qint16 milliseconds) { m_intervalMs = milliseconds; }
     // The current log file, the samples written to it and the time of its first sample.
-    QString LogFilePath() const { return m_filePath; }
+    QString LogFilePath() const { return m_file.path(); }
     qint32 LogSampleCount() const { return m_sampleCount; }
     int LostLineCount() const { return m_lostLines; }
     QDateTime LogStartTime() const { return m_startTime; }
@@ -49,14 +50,14 @@ private:
     void readChargeOption(Samples::Reading &reading);
     void readValue(Samples::Channel channel, ValueRegisterPanel &panel, Samples::Reading &reading);
     QByteArray line(const Samples::Reading &reading, const QDateTime &now) const;
-    bool append(const QByteArray &line, QString &error) const;
+    QByteArray header() const;
 
     Clock &m_clock;
     QString m_workFolder;
     qint16 m_intervalMs = 5000;
     LogFormat::Kind m_format = LogFormat::Kind::Classic;
     LogFormat::Kind m_fileFormat = LogFormat::Kind::Classic;
-    QString m_filePath;
+    LogFile m_file;
     qint32 m_sampleCount = 0;
     QDateTime m_startTime;
     int m_lostLines = 0;

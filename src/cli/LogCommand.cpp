@@ -51,17 +51,19 @@ int LogCommand::prepare()
         }
     }
     const QString path = m_invocation.value(QStringLiteral("output"));
+    QString why;
     if (path.isEmpty()) {
-        ok = m_output.open(stdout, QIODevice::WriteOnly);
+        if (!m_output.open(stdout, QIODevice::WriteOnly))
+            why = m_output.errorString();
     } else {
         m_output.setFileName(path);
         // Unbuffered: a line the disk took only a part of is cut off again,
         // and no rest of it waits in a buffer to go out with the next one.
-        ok = Miscellaneous::OpenToAppend(m_output);
+        why = Miscellaneous::OpenToAppend(m_output);
     }
-    if (!ok) {
-        m_console.error(QStringLiteral("cannot write the log to %1: %2; name a file in a folder you can write to")
-                            .arg(path, m_output.errorString()));
+    if (!why.isEmpty()) {
+        m_console.error(
+            QStringLiteral("cannot write the log to %1: %2; name a file in a folder you can write to").arg(path, why));
         return Exit::Usage;
     }
     return Exit::Done;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 const QByteArray Snapshot = "# mz510x register snapshot\n"
@@ -32,9 +33,16 @@ void choose(AppFixture &app, const char *action, const QString &answer)
     app.find<QAction>(action)->trigger();
 }
 
+// "<fifo>" makes a FIFO, "<zero>" a link to /dev/zero.
 QString writeFile(const AppFixture &app, const QByteArray &content)
 {
     const QString path = app.workFolder.filePath("board.txt");
+    if (content == "<fifo>")
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    if (content == "<zero>")
+        QFile::link("/dev/zero", path);
+    if (content.startsWith('<'))
+        return path;
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(content);
@@ -136,6 +144,9 @@ void tst_Snapshots::malformedFileNamesTheLineAndWritesNothing_data()
     QTest::newRow("truncated") << Snapshot.left(Snapshot.indexOf("charge-voltage"))
                                << "board.txt: line 6: the snapshot ends without charge-voltage.";
     QTest::newRow("empty") << QByteArray() << "board.txt: line 1: not an mz510x register snapshot";
+    QTest::newRow("FIFO") << QByteArray("<fifo>") << "board.txt: it is a FIFO, not a regular file"; // would block
+    QTest::newRow("link to /dev/zero") << QByteArray("<zero>")
+                                       << "board.txt: it is a character device, not a regular file";
 }
 
 void tst_Snapshots::malformedFileNamesTheLineAndWritesNothing()

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <sys/stat.h>
 
 using Writes = QList<QPair<int, quint16>>;
 
@@ -41,7 +42,8 @@ class tst_InputFileService : public QObject
 private slots:
     void tickShowsAndWrites_data();
     void tickShowsAndWrites();
-    void aFileThatNeverEndsIsReadNoFurtherThanItsStart();
+    void whatIsNotARegularFileIsSkipped_data();
+    void whatIsNotARegularFileIsSkipped();
     void periodComesFromTheRefreshFieldAtEveryTick();
     void zeroPausesAndTickingStartsOver();
     void periodFieldsTakeWholeSecondsOnly_data();
@@ -146,17 +148,33 @@ void tst_InputFileService::tickShowsAndWrites()
     }
 }
 
-void tst_InputFileService::aFileThatNeverEndsIsReadNoFurtherThanItsStart()
+void tst_InputFileService::whatIsNotARegularFileIsSkipped_data()
 {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("FIFO") << "fifo"
+                          << "it is a FIFO, not a regular file"; // open() would block the window
+    QTest::newRow("link to /dev/zero") << "zero"
+                                       << "it is a character device, not a regular file";
+}
+
+void tst_InputFileService::whatIsNotARegularFileIsSkipped()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, told);
     AppFixture app;
     app.start();
-    QVERIFY(QFile::link("/dev/zero", QDir(app.workFolder.path()).filePath("mz5101InputData.txt")));
+    const QString path = QDir(app.workFolder.path()).filePath("mz5101InputData.txt");
+    if (what == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/zero", path));
     app.find<QCheckBox>("chkInputFile")->click();
     tick(app);
-    // Nothing but NUL characters: the first item is not valid, the held values go out.
+    // The held values go out, as for a file that cannot be read.
     QCOMPARE(PanelProbe::wordWrites(app), (Writes{{0x12, 0xF902}, {0x14, 0x0000}, {0x15, 0x0000}, {0x3F, 0x1000}}));
     const QString status = app.form->statusBar()->currentMessage();
-    QVERIFY2(status.contains("mz5101InputData.txt item 1 \"????"), qPrintable(status));
+    QVERIFY2(status.endsWith("mz5101InputData.txt: " + told), qPrintable(status));
 }
 
 void tst_InputFileService::periodComesFromTheRefreshFieldAtEveryTick()

@@ -1,4 +1,5 @@
 // "Start Log (Read)": the log file, its lines, and what each sample shows.
+#include "app/frmMessages.h"
 #include "automation/LogFormat.h"
 #include "automation/RegisterLog.h"
 #include "common/PeriodicTimer.h"
@@ -15,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 const QDateTime Start(QDate(2024, 1, 31), QTime(9, 30, 5));
@@ -64,6 +67,11 @@ private slots:
     void startingTwiceInOneSecondAppends();
     void stopAndStartOpensANewFile();
     void unwritableFolderLosesLinesButGoesOn();
+    void takenNameIsNeitherFollowedNorOpened_data();
+    void takenNameIsNeitherFollowedNorOpened();
+    void fileReplacedUnderTheLogIsLeftAlone();
+    void logFileMadeAgainStartsWithItsHeader_data();
+    void logFileMadeAgainStartsWithItsHeader();
     void logFormatSetting_data();
     void logFormatSetting();
     void csvLog();
@@ -203,6 +211,94 @@ void tst_RegisterLog::unwritableFolderLosesLinesButGoesOn()
     QCOMPARE(app.find<QLineEdit>("txtChargeCurrent")->text(), QString("2048")); // still shown
     QVERIFY(app.find<PeriodicTimer>("tmrLogTimeOut")->isEnabled());
     QVERIFY(app.form->statusBar()->currentMessage().contains("(2 lost so far)"));
+}
+
+void tst_RegisterLog::takenNameIsNeitherFollowedNorOpened_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("link to a file of the user") << "link";
+    QTest::newRow("link to nothing yet") << "dangling";
+    QTest::newRow("FIFO") << "fifo"; // would block the window in open()
+    QTest::newRow("another window's log") << "file";
+}
+
+void tst_RegisterLog::takenNameIsNeitherFollowedNorOpened()
+{
+    QFETCH(QString, what);
+    AppFixture &app = *m_app;
+    const QDir folder(app.workFolder.path());
+    const QString name = folder.filePath("mz5101_20240131093005_log.txt");
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("precious");
+    if (what == "link" || what == "file") {
+        QFile file(what == "link" ? target : name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("theirs\n");
+    }
+    if (what == "link" || what == "dangling")
+        QVERIFY(QFile::link(target, name));
+    if (what == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app);
+    const auto *log = app.form->findChild<RegisterLog *>();
+    QCOMPARE(log->LogFilePath(), folder.filePath("mz5101_20240131093005_2_log.txt"));
+    QCOMPARE(readLog(app, "mz5101_20240131093005_2_log.txt").count("\r\n"), 2);
+    QVERIFY(app.find<frmMessages>("frmMessages")
+                ->text()
+                .contains("Logging to " + log->LogFilePath() + " (mz5101_20240131093005_log.txt was taken)"));
+    if (what == "link" || what == "file")
+        QCOMPARE(readLog(app, what == "link" ? target : name), QByteArray("theirs\n"));
+    if (what == "dangling")
+        QVERIFY(!QFile::exists(target));
+}
+
+void tst_RegisterLog::fileReplacedUnderTheLogIsLeftAlone()
+{
+    AppFixture &app = *m_app;
+    const QString name = QDir(app.workFolder.path()).filePath("mz5101_20240131093005_log.txt");
+    app.find<QCheckBox>("chkLogTime")->click();
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("precious");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("theirs\n");
+    }
+    QVERIFY(QFile::remove(name));
+    QVERIFY(QFile::link(target, name));
+    sample(app);
+    QCOMPARE(readLog(app, target), QByteArray("theirs\n"));
+    QVERIFY2(app.form->statusBar()->currentMessage().contains("a symbolic link now stands at its name (1 lost so far)"),
+             qPrintable(app.form->statusBar()->currentMessage()));
+}
+
+void tst_RegisterLog::logFileMadeAgainStartsWithItsHeader_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("classic") << "classic";
+    QTest::newRow("csv") << "csv";
+}
+
+void tst_RegisterLog::logFileMadeAgainStartsWithItsHeader()
+{
+    QFETCH(QString, format);
+    AppFixture &app = *m_app;
+    const bool csv = format == "csv";
+    app.form->findChild<RegisterLog *>()->setFormat(csv ? LogFormat::Kind::Csv : LogFormat::Kind::Classic);
+    const QString name = csv ? "mz5101_20240131093005_log.csv" : "mz5101_20240131093005_log.txt";
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app);
+    // The folder removed and made again, as a clean-up script might.
+    QVERIFY(app.workFolder.remove());
+    QVERIFY(QDir().mkpath(app.workFolder.path()));
+    sample(app);
+    const QList<QByteArray> lines = readLog(app, name).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0] + '\n', csv ? CsvFormat::headerRow() : LogFormat::headerLine());
+    QVERIFY(lines[1].startsWith(csv ? "2," : " 2 ,"));
+    QVERIFY(app.find<frmMessages>("frmMessages")->text().contains("made again, with its header, at sample 2"));
 }
 
 void tst_RegisterLog::logFormatSetting_data()

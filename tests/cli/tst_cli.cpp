@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 const QByteArray Snapshot = "# mz510x register snapshot\n"
@@ -87,6 +88,8 @@ private slots:
     void busTraceOnStandardOutputOnAFullDisk();
     void logOnAFullDiskKeepsWholeLines();
     void logEndsOnCtrlCWithEverySampleWritten();
+    void ctrlCEndsTheWaitForAFifoReader_data();
+    void ctrlCEndsTheWaitForAFifoReader();
     void completion_data();
     void completion();
 };
@@ -214,7 +217,7 @@ void tst_Cli::commandLine_data()
                                                     << "line 2: unknown part 'mz9999'" << none;
     QTest::newRow("snapshot restore: huge")
         << QStringList{"snapshot", "restore", "{dir}/in.txt"} << Snapshot + QByteArray(100000, '#') << 2 << ""
-        << "too large for a register snapshot" << none;
+        << "in.txt: it is larger than 65536 bytes, more than such a file may hold; nothing was written" << none;
     QTest::newRow("snapshot restore: missing file")
         << QStringList{"snapshot", "restore", "{dir}/missing.txt"} << noInput << 2 << ""
         << "cannot read .*missing.txt: No such file or directory; nothing was written" << none;
@@ -472,6 +475,34 @@ void tst_Cli::logEndsOnCtrlCWithEverySampleWritten()
     QVERIFY(lines.size() > 4);
     for (qsizetype i = 1; i + 1 < lines.size(); ++i)
         QVERIFY2(lines[i].startsWith(' ' + QByteArray::number(i) + ' '), lines[i].constData());
+}
+
+void tst_Cli::ctrlCEndsTheWaitForAFifoReader_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("log output") << "--output";
+    QTest::newRow("bus trace") << "--bus-trace";
+}
+
+void tst_Cli::ctrlCEndsTheWaitForAFifoReader()
+{
+    QFETCH(QString, option);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    process.start(QStringLiteral(MZ510X_PROGRAM), {"log", "--adapter", "sim", "--period", "1", option, fifo});
+    QVERIFY(process.waitForStarted());
+    QTest::qWait(300); // it waits for a reader of the FIFO, with Ctrl+C held back for the log
+    ::kill(pid_t(process.processId()), SIGINT);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        QFAIL("Ctrl+C did not end the wait");
+    }
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(process.readAllStandardError().contains("stopped while waiting for a program to read from the FIFO"),
+             "no reason given");
 }
 
 void tst_Cli::completion_data()
