@@ -166,6 +166,16 @@ qint16 LinuxI2cAdapter::AdapterOpen(QString &name)
     const int fd = m_system->open(bus->devicePath());
     if (fd < 0)
         return openFailed(*bus, -fd);
+    // One program at a time: two would interleave their writes to one charger.
+    if (QString holder; const int locked = m_system->lock(fd, holder)) {
+        const bool inUse = locked == -EWOULDBLOCK;
+        const qint16 status = refuseOpen(
+            fd, *bus, -locked,
+            inUse ? QStringLiteral("it is in use by %1; end that program, or name another adapter with --adapter")
+                        .arg(holder.isEmpty() ? QStringLiteral("another program") : holder)
+                  : QStringLiteral("locking it failed (%1)").arg(qt_error_string(-locked)));
+        return inUse && status != AdapterStatus::Unplugged ? AdapterStatus::InUse : status;
+    }
     quint64 functions = 0;
     if (const int result = readFunctions(fd, functions); result < 0) {
         return refuseOpen(
