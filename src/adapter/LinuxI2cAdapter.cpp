@@ -104,7 +104,7 @@ void LinuxI2cAdapter::AdapterListFree(qint32, qint32 &count, QString &names)
     } else {
         QStringList leftAlone;
         for (const I2cBus &bus : m_buses.buses()) {
-            if (bus.usb)
+            if (bus.isAdapter())
                 usable.append(bus.label());
             else
                 leftAlone.append(QStringLiteral("%1, %2").arg(bus.label(), bus.leftAloneReason()));
@@ -135,7 +135,8 @@ std::optional<I2cBus> LinuxI2cAdapter::selectedBus()
         return std::nullopt;
     }
     if (!mayOpen(*bus)) {
-        report(QStringLiteral("%1 (%2) is not a USB adapter and is left alone.").arg(path, bus->name));
+        report(QStringLiteral("%1 (%2) is not a USB-to-I2C adapter and is left alone: %3.")
+                   .arg(path, bus->name, bus->leftAloneReason()));
         return std::nullopt;
     }
     return bus;
@@ -143,7 +144,7 @@ std::optional<I2cBus> LinuxI2cAdapter::selectedBus()
 
 bool LinuxI2cAdapter::mayOpen(const I2cBus &bus) const
 {
-    if (bus.usb)
+    if (bus.isAdapter())
         return true;
     return m_selection.allowNonUsb && SysfsI2cBuses::busNumber(m_selection.devicePath) == bus.number;
 }
@@ -160,7 +161,8 @@ qint16 LinuxI2cAdapter::AdapterOpen(QString &name)
         return AdapterStatus::Unplugged;
     }
     if (!mayOpen(*bus)) {
-        report(QStringLiteral("%1 (%2) is not a USB adapter: not opened.").arg(bus->devicePath(), bus->name));
+        report(QStringLiteral("%1 (%2) is not a USB-to-I2C adapter: not opened (%3).")
+                   .arg(bus->devicePath(), bus->name, bus->leftAloneReason()));
         return AdapterStatus::NotUsbAdapter;
     }
     const int fd = m_system->open(bus->devicePath());

@@ -154,7 +154,7 @@ int Commands::list(const Invocation &invocation, Console &console, const SysfsI2
         for (const I2cBus &bus : buses.buses()) {
             if (named && bus.number != *named)
                 continue;
-            if (bus.usb) {
+            if (bus.isAdapter()) {
                 console.out() << QStringLiteral("i2c-%1\tuse\t%2\t%3\n").arg(bus.number).arg(bus.name, bus.usb->text());
                 ++usable;
             } else {

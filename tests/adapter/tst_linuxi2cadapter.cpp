@@ -202,16 +202,26 @@ void tst_LinuxI2cAdapter::listsTheUsbAdaptersOnly()
 void tst_LinuxI2cAdapter::noUsbAdapterOpensNothing_data()
 {
     QTest::addColumn<bool>("withMainboardBus");
-    QTest::newRow("only the mainboard's SMBus") << true;
-    QTest::newRow("no I2C bus at all") << false;
+    QTest::addColumn<bool>("withTuner");
+    QTest::newRow("only the mainboard's SMBus") << true << false;
+    QTest::newRow("no I2C bus at all") << false << false;
+    // Below USB, but no adapter: the first free bus of that kind was opened unasked.
+    QTest::newRow("a TV stick's tuner bus") << false << true;
 }
 
 void tst_LinuxI2cAdapter::noUsbAdapterOpensNothing()
 {
     QFETCH(bool, withMainboardBus);
+    QFETCH(bool, withTuner);
     Bench bench({}, {}, false);
     if (!withMainboardBus)
         bench.tree.removeBus(0);
+    if (withTuner) {
+        I2cDriverBehaviour tuner = driverRow("i2c-tiny-usb");
+        tuner.driver = "em28xx";
+        tuner.adapterName = "em28xx #0";
+        bench.tree.addAdapter(5, tuner, "1-4");
+    }
     BusState bus;
     frmUSB usb(*bench.adapter, bus);
     QVERIFY(!usb.OpenFirstFreeDevice());
@@ -221,6 +231,9 @@ void tst_LinuxI2cAdapter::noUsbAdapterOpensNothing()
     QCOMPARE(bench.problems.first().contains(" Left alone: i2c-0 SMBus I801 adapter at efa0, not attached through "
                                              "USB: a bus of this computer (driver i801_smbus)."),
              withMainboardBus);
+    QCOMPARE(bench.problems.first().contains(" Left alone: i2c-5 em28xx #0 (USB 0403:c631 at port 1-4), below USB, but "
+                                             "its driver (em28xx) is not one of a USB-to-I2C adapter"),
+             withTuner);
 }
 
 void tst_LinuxI2cAdapter::deviceSelection_data()
