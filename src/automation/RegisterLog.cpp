@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
+#include "common/Timeline.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
 #include "samples/CsvFormat.h"
@@ -21,10 +22,12 @@ const QString StartCaption = QStringLiteral("Start Log (Read)");
 const QString StopCaption = QStringLiteral("Stop Log (Read)");
 } // namespace
 
-RegisterLog::RegisterLog(ChargerPanels panels, ChipLink &link, Clock &clock, QString workFolder, QWidget *screen)
+RegisterLog::RegisterLog(ChargerPanels panels, ChipLink &link, Clock &clock, const Timeline &timeline,
+                         QString workFolder, QWidget *screen)
     : TimedService({QStringLiteral("chkLogTime"), StartCaption, 6600, 1215, 375}, QStringLiteral("tmrLogTimeOut"),
                    panels, link, screen)
     , m_clock(clock)
+    , m_timeline(timeline)
     , m_workFolder(std::move(workFolder))
 {
     m_period = new PeriodField(QStringLiteral("txtLogTime"), QStringLiteral("5"), 7080, screen, [this] {
@@ -106,10 +109,10 @@ void RegisterLog::readValue(Samples::Channel channel, ValueRegisterPanel &panel,
     reading.set(channel, word);
 }
 
-QByteArray RegisterLog::line(const Samples::Reading &reading, const QDateTime &now) const
+QByteArray RegisterLog::line(const Samples::Reading &reading, const QDateTime &now, qint64 stamp) const
 {
     if (m_fileFormat == LogFormat::Kind::Csv)
-        return CsvFormat::row(m_sampleCount, now, m_startTime.msecsTo(now), reading);
+        return CsvFormat::row(m_sampleCount, now, stamp - m_startStamp, reading);
     const auto field = [&reading](Samples::Channel channel) {
         const Chip::Register *reg = Chip::registerAt(Samples::addressOf(channel));
         return LogFormat::field(*reg,
@@ -118,14 +121,28 @@ QByteArray RegisterLog::line(const Samples::Reading &reading, const QDateTime &n
     LogFormat::Sample sample;
     sample.number = m_sampleCount;
     sample.stamp = LogFormat::timeStamp(now.time());
-    // Whole seconds as a clock with one-second resolution counts them, so that
-    // samples one period apart differ by one however the milliseconds fall.
-    sample.elapsedSeconds = now.toSecsSinceEpoch() - m_startTime.toSecsSinceEpoch();
+    sample.elapsedSeconds = LogFormat::elapsedSeconds(m_startTime.toMSecsSinceEpoch(), stamp - m_startStamp);
     sample.chargeOption = field(Samples::ChargeOption);
     sample.chargeCurrent = field(Samples::ChargeCurrent);
     sample.chargeVoltage = field(Samples::ChargeVoltage);
     sample.inputCurrent = field(Samples::InputCurrent);
     return LogFormat::sampleLine(sample);
+}
+
+void RegisterLog::noteClockStep()
+{
+    // A time service slews small differences; a step is the clock being set.
+    constexpr qint64 StepMs = 2000;
+    const qint64 offset = m_timeline.wallOffsetMs();
+    const qint64 step = offset - m_wallOffsetMs;
+    m_wallOffsetMs = offset;
+    if (qAbs(step) < StepMs)
+        return;
+    emit statusMessage(QStringLiteral("The system's time was set %1 by %2 s before log sample %3; the log's elapsed "
+                                      "time goes on by a steady clock, its time of day by the new time.")
+                           .arg(step > 0 ? QStringLiteral("forward") : QStringLiteral("back"))
+                           .arg(qAbs(step) / 1000.0, 0, 'f', 3)
+                           .arg(m_sampleCount));
 }
 
 void RegisterLog::tick()
@@ -138,13 +155,19 @@ void RegisterLog::tick()
     readValue(Samples::InputCurrent, *m_panels.values[ValueRegisters::InputCurrent], reading);
 
     ++m_sampleCount;
-    if (m_sampleCount == 1)
-        m_startTime = m_clock.now();
     const QDateTime now = m_clock.now();
-    reading.msecs = now.toMSecsSinceEpoch();
+    const qint64 stamp = m_timeline.msecsSinceEpoch();
+    if (m_sampleCount == 1) {
+        m_startTime = now;
+        m_startStamp = stamp;
+        m_wallOffsetMs = m_timeline.wallOffsetMs();
+    } else {
+        noteClockStep();
+    }
+    reading.msecs = stamp;
     emit sampleTaken(reading);
     QString error;
-    if (m_file.append(line(reading, now), error)) {
+    if (m_file.append(line(reading, now, stamp), error)) {
         if (m_file.remade())
             emit statusMessage(QStringLiteral("Log file %1 was gone: made again, with its header, at sample %2")
                                    .arg(m_file.path())

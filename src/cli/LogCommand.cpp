@@ -85,13 +85,15 @@ bool LogCommand::sample(RegisterTransfer &transfer)
         }
         *fields[i] = LogFormat::field(reg, word);
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    if (m_samples == 1)
+    const QDateTime now = m_clock.now();
+    const qint64 stamp = m_timeline.msecsSinceEpoch();
+    if (m_samples == 1) {
         m_start = now;
+        m_startStamp = stamp;
+    }
     line.number = qint32(m_samples);
     line.stamp = LogFormat::timeStamp(now.time());
-    // Whole clock seconds, as the window counts them.
-    line.elapsedSeconds = now.toSecsSinceEpoch() - m_start.toSecsSinceEpoch();
+    line.elapsedSeconds = LogFormat::elapsedSeconds(m_start.toMSecsSinceEpoch(), stamp - m_startStamp);
     if (const QString why = Miscellaneous::AppendWhole(m_output, LogFormat::sampleLine(line)); !why.isEmpty()) {
         m_failed = true;
         m_console.error(QStringLiteral("sample %1 not written: %2; logging goes on").arg(m_samples).arg(why));

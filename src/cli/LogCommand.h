@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/Clock.h"
+#include "common/Timeline.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -37,6 +40,9 @@ private:
     qint64 m_count = -1; // -1: until stopped
     QFile m_output;
     qint64 m_samples = 0;
+    SystemClock m_clock;
+    Timeline m_timeline{m_clock}; // for the elapsed time, which setting the system's time does not move
     QDateTime m_start;
+    qint64 m_startStamp = 0;
     bool m_failed = false;
 };

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,8 @@ private slots:
     void logFormatSetting_data();
     void logFormatSetting();
     void csvLog();
+    void settingTheSystemTimeMovesNoElapsedTime_data();
+    void settingTheSystemTimeMovesNoElapsedTime();
     void menuChoosesTheFormatOfTheNextLog();
     void fullDiskKeepsLinesWholeAndCountsTheLost();
     void logThatCannotStartUnticksItsBox_data();
@@ -356,6 +359,50 @@ void tst_RegisterLog::csvLog()
 
 // The menu writes the choice into the settings, changing that line alone, and
 // a log already running keeps its format.
+void tst_RegisterLog::settingTheSystemTimeMovesNoElapsedTime_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<qint64>("stepMs");
+    QTest::addColumn<QString>("elapsed"); // of the third sample, 2 s after the first
+    QTest::addColumn<QString>("told");
+    QTest::newRow("classic, back an hour") << "classic" << qint64(-3600000) << " 2 ,"
+                                           << "set back by 3600.000 s before log sample 2";
+    QTest::newRow("csv, forward a day") << "csv" << qint64(86400000) << ",2.000,"
+                                        << "set forward by 86400.000 s before log sample 2";
+}
+
+void tst_RegisterLog::settingTheSystemTimeMovesNoElapsedTime()
+{
+    QFETCH(QString, format);
+    QFETCH(qint64, stepMs);
+    QFETCH(QString, elapsed);
+    QFETCH(QString, told);
+    AppFixture &app = *m_app;
+    const bool csv = format == "csv";
+    app.form->findChild<RegisterLog *>()->setFormat(csv ? LogFormat::Kind::Csv : LogFormat::Kind::Classic);
+    QSignalSpy samples(app.form->findChild<RegisterLog *>(), &RegisterLog::sampleTaken);
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app);
+    app.clock.setSystemTime(app.clock.now().addMSecs(stepMs)); // the time set while the log runs
+    sample(app);
+    sample(app);
+    const QList<QByteArray> lines =
+        readLog(app, csv ? "mz5101_20240131093005_log.csv" : "mz5101_20240131093005_log.txt").split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[3].contains(elapsed.toLatin1()), lines[3].constData());
+    // The time of day follows the new time.
+    const QDateTime third = Start.addMSecs(3000 + stepMs);
+    QVERIFY(lines[3].contains((csv ? CsvFormat::isoTime(third) : stamp(third)).toLatin1()));
+    // The plot's samples stay one second apart.
+    QCOMPARE(samples.size(), 3);
+    const auto msecsOf = [&](int i) { return samples[i][0].value<Samples::Reading>().msecs; };
+    QCOMPARE(msecsOf(1) - msecsOf(0), 1000);
+    QCOMPARE(msecsOf(2) - msecsOf(1), 1000);
+    const QString messages = app.find<frmMessages>("frmMessages")->text();
+    QVERIFY2(messages.contains("The system's time was " + told), qPrintable(messages));
+    QCOMPARE(messages.count("The system's time was set"), 1);
+}
+
 void tst_RegisterLog::menuChoosesTheFormatOfTheNextLog()
 {
     AppFixture &app = *m_app;
