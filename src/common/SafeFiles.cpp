@@ -87,6 +87,7 @@ SafeFiles::ReadResult SafeFiles::readRegular(const QString &path, qint64 limit, 
         ::close(fd);
         return result;
     }
+    result.modifiedMsecs = qint64(opened.st_mtim.tv_sec) * 1000 + opened.st_mtim.tv_nsec / 1'000'000;
     const qint64 wanted = wholeOnly ? limit + 1 : limit;
     result.data.resize(qsizetype(std::min<qint64>(wanted, std::max<qint64>(opened.st_size, 0) + 1)));
     qsizetype got = 0;

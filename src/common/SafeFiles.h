@@ -22,8 +22,9 @@ struct Identity
 struct ReadResult
 {
     QByteArray data;
-    QString error;        // why nothing was read; empty when data holds the file
-    bool missing = false; // the name leads to nothing
+    QString error;            // why nothing was read; empty when data holds the file
+    bool missing = false;     // the name leads to nothing
+    qint64 modifiedMsecs = 0; // when the file was last written, in milliseconds since 1970
 };
 // At most `limit` bytes of a regular file. With wholeOnly, a longer file is
 // refused instead of cut.

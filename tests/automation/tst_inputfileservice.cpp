@@ -4,6 +4,7 @@
 #include "support/PanelProbe.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,11 +17,16 @@
 using Writes = QList<QPair<int, quint16>>;
 
 namespace {
-void writeInputFile(const AppFixture &app, const QByteArray &content)
+// A file written a while ago, unless `justNow`: a file cut short that changed
+// within the last second waits one period for its writer.
+void writeInputFile(const AppFixture &app, const QByteArray &content, bool justNow = false)
 {
     QFile file(QDir(app.workFolder.path()).filePath("mz5101InputData.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+    file.flush(); // or the write would come after the time set
+    if (!justNow)
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
 }
 
 void tick(AppFixture &app)
@@ -42,6 +48,8 @@ class tst_InputFileService : public QObject
 private slots:
     void tickShowsAndWrites_data();
     void tickShowsAndWrites();
+    void fileCutShortJustNowWaitsOnePeriod_data();
+    void fileCutShortJustNowWaitsOnePeriod();
     void whatIsNotARegularFileIsSkipped_data();
     void whatIsNotARegularFileIsSkipped();
     void periodComesFromTheRefreshFieldAtEveryTick();
@@ -108,6 +116,10 @@ void tst_InputFileService::tickShowsAndWrites_data()
         << QByteArray("F902,2048,16800,4096\r\n") + QByteArray(1 << 20, 'x')
         << Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
         << QStringList{"F902", "2048", "16800", "4096"} << none << false;
+    // Written as its leading digits, as a bad item is told: a letter O typed for a zero.
+    QTest::newRow("text after the charge option's digits")
+        << QByteArray("F9O2,2048,16800,4096") << Writes{{0x12, 0x00F9}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
+        << QStringList{"00F9", "2048", "16800", "4096"} << none << true;
     QTest::newRow("empty charge option counts as 0")
         << QByteArray(",2048,16800,4096") << Writes{{0x12, 0x0000}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
         << QStringList{"0000", "2048", "16800", "4096"} << none << false;
@@ -139,6 +151,7 @@ void tst_InputFileService::tickShowsAndWrites()
     QCOMPARE(shownWarnings, warnings);
     const QString status = app.form->statusBar()->currentMessage();
     QCOMPARE(status.contains("mz5101InputData.txt"), complaint);
+    QCOMPARE(app.find<QLabel>("lblCondition")->text().contains("mz5101InputData.txt"), complaint);
     QVERIFY(app.messages.shown.isEmpty());
     if (!complaint) {
         // The Charge Option row shows the word with the selected part's grey bits.
@@ -146,6 +159,37 @@ void tst_InputFileService::tickShowsAndWrites()
         QCOMPARE(option.RowValue(), writes.first().second);
         QCOMPARE(option.colour(4), BitRow::Grey);
     }
+}
+
+void tst_InputFileService::fileCutShortJustNowWaitsOnePeriod_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("heldBack");
+    QTest::newRow("cut short") << QByteArray("F902,2048,16") << true;
+    QTest::newRow("whole") << QByteArray("F902,2048,16800,4096") << false;
+    QTest::newRow("a bad item is no writer at work") << QByteArray("F902,2048,1x") << false;
+}
+
+// "F902,2048,16" on its way to 16800 mV: the first tick writes nothing, the
+// next takes the file as it stands then.
+void tst_InputFileService::fileCutShortJustNowWaitsOnePeriod()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, heldBack);
+    AppFixture app;
+    app.start();
+    app.find<QCheckBox>("chkInputFile")->click();
+    writeInputFile(app, content, true);
+    const QString voltageBefore = app.find<QLineEdit>("txtChargeVoltage")->text();
+    tick(app);
+    QCOMPARE(PanelProbe::wordWrites(app).isEmpty(), heldBack);
+    const QString status = app.form->statusBar()->currentMessage();
+    QCOMPARE(status.endsWith("holds 3 of the 4 items and changed just now: held back for one period"), heldBack);
+    if (!heldBack)
+        return;
+    QCOMPARE(app.find<QLineEdit>("txtChargeVoltage")->text(), voltageBefore); // nothing shown either
+    tick(app);
+    QCOMPARE(PanelProbe::wordWrites(app), (Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x0010}, {0x3F, 0x1000}}));
 }
 
 void tst_InputFileService::whatIsNotARegularFileIsSkipped_data()
