@@ -258,6 +258,9 @@ void tst_Cli::commandLine_data()
                                   << "" << none;
     QTest::newRow("no command") << QStringList{} << noInput << 2 << ""
                                 << "no command given; see mz510x --help" << none;
+    QTest::newRow("--adapter twice")
+        << QStringList{"read", "--adapter", "sim", "--adapter", "sim:mz5093"} << noInput << 2 << ""
+        << "--adapter takes one value, not 2 \\('sim', 'sim:mz5093'\\); see mz510x read --help" << none;
     QTest::newRow("unknown command") << QStringList{"raed"} << noInput << 2 << ""
                                      << "unknown command 'raed'" << none;
     QTest::newRow("unknown option") << QStringList{"read", "--verify"} << noInput << 2 << ""
