@@ -57,6 +57,8 @@ class tst_Snapshots : public QObject
 private slots:
     void saveReadsTheSixRegistersIntoTheFile();
     void restoreWritesInItsOrder();
+    void snapshotOfAnotherPartAsksFirst_data();
+    void snapshotOfAnotherPartAsksFirst();
     void panelsReadWhatARestoreWrote();
     void panelsStayAfterAFailedRestore();
     void malformedFileNamesTheLineAndWritesNothing_data();
@@ -100,6 +102,30 @@ void tst_Snapshots::restoreWritesInItsOrder()
     QVERIFY(form.statusBar()->currentMessage().startsWith(
         "Restored Input Current, Charge Voltage, Charge Current, Charge Option from "));
     QVERIFY(app.messages.shown.isEmpty());
+    QVERIFY(app.messages.questions.isEmpty()); // a snapshot of the window's part
+}
+
+void tst_Snapshots::snapshotOfAnotherPartAsksFirst_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("restored all the same") << true;
+    QTest::newRow("not restored") << false;
+}
+
+void tst_Snapshots::snapshotOfAnotherPartAsksFirst()
+{
+    QFETCH(bool, answer);
+    AppFixture app;
+    app.start();
+    app.messages.answer = answer;
+    choose(app, "mnuRestoreRegisters", writeFile(app, QByteArray(Snapshot).replace("mz5101", "mz5093")));
+    QCOMPARE(app.messages.questions.size(), 1);
+    QVERIFY2(app.messages.questions.first().contains("board.txt was saved from part mz5093, and the part chosen in "
+                                                     "the window is mz5101"),
+             qPrintable(app.messages.questions.first()));
+    QCOMPARE(writes(app).size(), answer ? 4 : 0);
+    if (!answer)
+        QVERIFY(app.transactions().isEmpty());
 }
 
 void tst_Snapshots::panelsReadWhatARestoreWrote()

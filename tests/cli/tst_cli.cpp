@@ -448,8 +448,16 @@ void tst_Cli::savedSnapshotRestoresOntoAnotherBoard()
     QVERIFY2(diff.out.endsWith("Device ID (0xFF): 0x001D in " + file + ", 0x000B in the chip; bits 4, 2, 1\n"),
              qPrintable(diff.out));
 
-    const Run restored =
+    // Another part's snapshot waits for --force.
+    const Run refused =
         run(dir, {"snapshot", "restore", file, "--adapter", "sim", "--bus-trace", dir.filePath("trace.txt")});
+    QCOMPARE(refused.exitCode, 2);
+    QCOMPARE(refused.err, "mz510x: " + file +
+                              " was saved from part mz5093, not mz5101, the board's part; nothing was written. Name "
+                              "the board's part with --part, or restore it all the same with --force\n");
+    QVERIFY(refused.trace.isEmpty());
+    const Run restored = run(
+        dir, {"snapshot", "restore", file, "--force", "--adapter", "sim", "--bus-trace", dir.filePath("trace.txt")});
     QCOMPARE(restored.exitCode, 0);
     QCOMPARE(writesIn(restored.trace),
              (QStringList{"reg=0x3F data=1000", "reg=0x15 data=0000", "reg=0x14 data=0000", "reg=0x12 data=F902"}));
