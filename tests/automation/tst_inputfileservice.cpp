@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <sys/stat.h>
@@ -54,6 +55,7 @@ private slots:
     void whatIsNotARegularFileIsSkipped();
     void periodComesFromTheRefreshFieldAtEveryTick();
     void zeroPausesAndTickingStartsOver();
+    void pausedServiceGoesOnByItself();
     void periodFieldsTakeWholeSecondsOnly_data();
     void periodFieldsTakeWholeSecondsOnly();
 };
@@ -281,6 +283,27 @@ void tst_InputFileService::zeroPausesAndTickingStartsOver()
     QCOMPARE(PanelProbe::wordWrites(app).size(), 4);
     QCOMPARE(timer->interval(), 2000);
     QVERIFY(!condition->isVisible());
+}
+
+// The paused service's timer runs on to see the field change: let it run, and
+// the service goes on without a click once the field holds a period.
+void tst_InputFileService::pausedServiceGoesOnByItself()
+{
+    AppFixture app;
+    app.start();
+    writeInputFile(app, "F902,2048,16800,4096");
+    auto *timer = app.find<PeriodicTimer>("tmrDataInput");
+    auto *field = app.find<QLineEdit>("txtRefreshTime");
+    field->setText("0");
+    QSignalSpy ticks(timer, &PeriodicTimer::timeout);
+    app.find<QCheckBox>("chkInputFile")->click();
+    QVERIFY(ticks.wait(5000)); // the first read, 20 ms on: paused there
+    QVERIFY(app.form->statusBar()->currentMessage().startsWith("Input by File paused: "));
+    QVERIFY(ticks.wait(5000)); // paused, and still ticking
+    QCOMPARE(app.trace(), QStringList());
+    field->setText("1");
+    QVERIFY(ticks.wait(5000));
+    QCOMPARE(PanelProbe::wordWrites(app).size(), 4);
 }
 
 void tst_InputFileService::periodFieldsTakeWholeSecondsOnly_data()

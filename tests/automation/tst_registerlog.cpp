@@ -465,6 +465,18 @@ void tst_RegisterLog::fullDiskKeepsLinesWholeAndCountsTheLost()
 
     app.find<QCheckBox>("chkLogTime")->click();
     QVERIFY(app.form->statusBar()->currentMessage().startsWith("Log stopped after 4 samples, 2 of them lost: "));
+
+    // A new log counts its own losses from 0.
+    app.clock.advance(5000);
+    app.find<QCheckBox>("chkLogTime")->click();
+    QCOMPARE(qobject_cast<RegisterLog *>(app.find<PeriodicTimer>("tmrLogTimeOut")->parent())->LostLineCount(), 0);
+    {
+        const FullDisk full(0);
+        sample(app);
+    }
+    QVERIFY2(app.form->statusBar()->currentMessage().endsWith("(1 lost so far)"),
+             qPrintable(app.form->statusBar()->currentMessage()));
+    QCOMPARE(condition->text(), QString("Log losing lines: 1 lost so far"));
 }
 
 void tst_RegisterLog::logThatCannotStartUnticksItsBox_data()
