@@ -1,5 +1,8 @@
 #include "cli/LogCommand.h"
 
+#include "adapter/AdapterFactory.h"
+#include "adapter/AdapterMonitor.h"
+#include "adapter/AdapterReconnect.h"
 #include "automation/LogFormat.h"
 #include "automation/RegisterTransfer.h"
 #include "cli/ChipSession.h"
@@ -81,7 +84,8 @@ bool LogCommand::sample(RegisterTransfer &transfer)
         const auto word = transfer.read(reg);
         if (!word) {
             m_failed = true;
-            m_console.error(QStringLiteral("sample %1: %2; logged as N/A").arg(m_samples).arg(transfer.error()));
+            if (!m_adapterAway) // told once when it went
+                m_console.error(QStringLiteral("sample %1: %2; logged as N/A").arg(m_samples).arg(transfer.error()));
         }
         *fields[i] = LogFormat::field(reg, word);
     }
@@ -113,6 +117,25 @@ int LogCommand::run()
         m_console.error(QStringLiteral("cannot write the log: %1").arg(why));
         return Exit::Failed;
     }
+
+    // An unplug is followed as the window follows it: N/A lines while the
+    // adapter is away, and the same adapter taken back when it returns.
+    const std::unique_ptr<AdapterMonitor> monitor =
+        AdapterFactory::createMonitor(m_invocation.adapter, session->adapter());
+    AdapterReconnect reconnect(session->link(), *monitor);
+    QObject::connect(&reconnect, &AdapterReconnect::waiting, &reconnect, [this](const QString &adapter) {
+        m_adapterAway = true;
+        m_console.error(QStringLiteral("the adapter %1 was unplugged: logging N/A until it is back").arg(adapter));
+    });
+    QObject::connect(&reconnect, &AdapterReconnect::reconnected, &reconnect, [this](const QString &adapter) {
+        m_adapterAway = false;
+        m_console.error(QStringLiteral("the adapter is back: %1; logging goes on").arg(adapter));
+    });
+    QObject::connect(&reconnect, &AdapterReconnect::otherAdapterIgnored, &reconnect,
+                     [this](const QString &text) { m_console.error(text); });
+    QObject::connect(&reconnect, &AdapterReconnect::reopenFailed, &reconnect, [this](const QString &adapter) {
+        m_console.error(QStringLiteral("the adapter %1 came back but could not be opened again").arg(adapter));
+    });
 
     RegisterTransfer transfer(session->link());
     QSocketNotifier stop(m_stopSignals.fd(), QSocketNotifier::Read);

@@ -18,7 +18,8 @@ struct Invocation;
 // window's log format, on standard output or appended to a file, until the
 // count is reached or Ctrl+C (or a termination signal) ends it. The signals
 // arrive as StopSignals in the event loop, so the sample being written is
-// finished and the file closed before the program ends.
+// finished and the file closed before the program ends. An unplugged adapter
+// gives N/A lines until the same adapter is back, as in the window.
 class LogCommand
 {
 public:
@@ -45,4 +46,5 @@ private:
     QDateTime m_start;
     qint64 m_startStamp = 0;
     bool m_failed = false;
+    bool m_adapterAway = false; // unplugged, until the reconnect takes it back
 };

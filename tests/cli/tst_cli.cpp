@@ -88,6 +88,7 @@ private slots:
     void busTraceOnStandardOutputOnAFullDisk();
     void logOnAFullDiskKeepsWholeLines();
     void logEndsOnCtrlCWithEverySampleWritten();
+    void logFollowsAnUnplugAndTakesTheAdapterBack();
     void ctrlCEndsTheWaitForAFifoReader_data();
     void ctrlCEndsTheWaitForAFifoReader();
     void completion_data();
@@ -276,7 +277,7 @@ void tst_Cli::commandLine_data()
     QTest::newRow("log: a failing bus is logged as N/A")
         << QStringList{"log", "--adapter", "sim,unplug-after=2", "--period", "0.05", "--count", "1"} << noInput << 1
         << "\r\n 1 , .* F902, .* 0, .* N/A, .* N/A\r\n$"
-        << "^mz510x: sample 1: reading Charge Voltage .*logged as N/A\n"
+        << "^mz510x: the adapter SIM mz5101 evaluation board .* was unplugged: logging N/A until it is back\n$"
         << none;
     QTest::newRow("log: to a full disk") << QStringList{"log", "--period", "0.05",     "--count",
                                                         "1",   "--output", "/dev/full"}
@@ -486,6 +487,24 @@ void tst_Cli::logEndsOnCtrlCWithEverySampleWritten()
     QVERIFY(lines.size() > 4);
     for (qsizetype i = 1; i + 1 < lines.size(); ++i)
         QVERIFY2(lines[i].startsWith(' ' + QByteArray::number(i) + ' '), lines[i].constData());
+}
+
+void tst_Cli::logFollowsAnUnplugAndTakesTheAdapterBack()
+{
+    QTemporaryDir dir;
+    // Two samples, then the board unplugs for 300 ms, again and again.
+    const Run result =
+        run(dir, {"log", "--adapter", "sim,unplug-after=8,replug-after=300", "--period", "0.1", "--count", "12"});
+    QCOMPARE(result.exitCode, 1); // samples were N/A
+    const QStringList lines = result.out.split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 13);
+    const qsizetype away = lines.indexOf(QRegularExpression(".*N/A.*"));
+    QVERIFY(away > 0);
+    QVERIFY2(lines.mid(away).filter(QRegularExpression("F902,")).size() > 0, qPrintable(result.out));
+    QVERIFY2(result.err.contains("was unplugged: logging N/A until it is back\n"), qPrintable(result.err));
+    QVERIFY2(result.err.contains("mz510x: the adapter is back: SIM mz5101 evaluation board; logging goes on\n"),
+             qPrintable(result.err));
+    QVERIFY(!result.err.contains("logged as N/A")); // told once, not per register
 }
 
 void tst_Cli::ctrlCEndsTheWaitForAFifoReader_data()
