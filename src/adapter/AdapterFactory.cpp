@@ -29,13 +29,12 @@ LinuxI2cAdapter::Selection AdapterFactory::selectDevice(const QString &devicePat
     LinuxI2cAdapter::Selection selection{devicePath};
     const auto number = SysfsI2cBuses::busNumber(devicePath);
     const auto bus = number ? buses.bus(*number) : std::nullopt;
-    if (bus && !bus->usb) {
+    if (bus && !bus->isAdapter()) {
         selection.allowNonUsb = messages.confirm(
             nullptr,
-            QStringLiteral("%1 (\"%2\") is not a USB adapter: it is a bus of this computer, such as the mainboard's "
-                           "SMBus or a graphics card's, and writing to it can harm the devices on it.\n\n"
-                           "Open %1 anyway?")
-                .arg(devicePath, bus->name),
+            QStringLiteral("%1 (\"%2\") is not a USB-to-I2C adapter (%3), and writing to it can harm the devices on "
+                           "it.\n\nOpen %1 anyway?")
+                .arg(devicePath, bus->name, bus->leftAloneReason()),
             QLatin1String(Version::ApplicationTitle));
     }
     return selection;

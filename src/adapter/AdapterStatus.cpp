@@ -17,6 +17,7 @@ QString AdapterStatus::describe(qint16 status)
     case AddressInUse: return QStringLiteral("address in use by a kernel driver");
     case AccessDenied: return QStringLiteral("permission denied");
     case NotUsbAdapter: return QStringLiteral("not a USB adapter");
+    case InUse: return QStringLiteral("in use by another program");
     }
     return QStringLiteral("status %1").arg(status);
 }

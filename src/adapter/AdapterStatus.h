@@ -21,6 +21,7 @@ inline constexpr qint16 ReservedAddress = 10; // the device address maps to a re
 inline constexpr qint16 AddressInUse = 11;    // a kernel driver has bound the bus address
 inline constexpr qint16 AccessDenied = 12;    // no permission to open the adapter
 inline constexpr qint16 NotUsbAdapter = 13;   // a bus of the computer itself, not opened unasked
+inline constexpr qint16 InUse = 14;           // another program holds the adapter
 
 QString describe(qint16 status);
 } // namespace AdapterStatus

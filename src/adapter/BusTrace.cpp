@@ -8,7 +8,7 @@ BusTrace::BusTrace(AdapterControl &adapter, const QString &filePath)
     , m_recorder(adapter, [this](const BusRecord &record) { write(record); })
 {
     // A flush is then one write() of whole lines.
-    Miscellaneous::OpenToAppend(m_file, QIODevice::Text);
+    m_openError = Miscellaneous::OpenToAppend(m_file, QIODevice::Text);
     m_clock.start();
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(FlushDelayMs);

@@ -30,7 +30,7 @@ public:
     BusTrace &operator=(const BusTrace &) = delete;
 
     bool isOpen() const { return m_file.isOpen(); }
-    QString errorString() const { return m_file.errorString(); }
+    QString errorString() const { return m_openError; }
     // The name given, also where the file is written through standard output.
     QString fileName() const { return m_filePath; }
     AdapterControl &adapter() { return m_recorder; }
@@ -53,6 +53,7 @@ private:
 
     QString m_filePath;
     QFile m_file;
+    QString m_openError; // why the file could not be opened
     QElapsedTimer m_clock;
     QByteArray m_pending;
     qint64 m_oldestPendingMs = 0;

@@ -41,7 +41,8 @@ qint32 ChipLink::settle(qint32 status)
         const auto retries = int(m_busHealth.retries - m_windowStart.retries);
         const auto transactions = int(m_busHealth.transactions - m_windowStart.transactions);
         const bool high = retries >= RetryWarning;
-        if (high && !m_retriesHigh)
+        // Told at every window while high, so that the count shown is the last window's.
+        if (high)
             emit retryRateClimbing(retries, transactions);
         else if (!high && m_retriesHigh)
             emit retryRateSettled();

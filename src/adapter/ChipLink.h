@@ -68,8 +68,8 @@ signals:
     void writeMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing);
     // Verified again without a difference: clears an earlier mismatch mark.
     void writeVerified(quint8 reg);
-    // At least RetryWarning retries in the last RetryWindow transactions,
-    // after a window with fewer.
+    // At least RetryWarning retries in the last RetryWindow transactions:
+    // told at the end of every such window, with its count.
     void retryRateClimbing(int retries, int transactions);
     // A window with fewer retries after a climbing one.
     void retryRateSettled();

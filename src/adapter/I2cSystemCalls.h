@@ -26,6 +26,11 @@ public:
     // The file descriptor of the device node, opened for reading and writing.
     virtual int open(const QString &devicePath) = 0;
     virtual void close(int fd) = 0;
+    // An advisory lock (flock) on the open node, so that one program at a
+    // time drives an adapter; closing the node lets it go. -EWOULDBLOCK when
+    // another holds it, and then holder names that one ("mz510x-evsw, process
+    // 1234") when it can be found.
+    virtual int lock(int fd, QString &holder) = 0;
     // I2C_FUNCS: the adapter's I2C_FUNC_* bits.
     virtual int functions(int fd, quint64 &functions) = 0;
     // I2C_TIMEOUT and I2C_RETRIES: how long the kernel lets one transfer take

@@ -7,7 +7,10 @@
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +24,31 @@ int result(int value)
 {
     return value < 0 ? -errno : value;
 }
+
+// The program that holds the flock of the file open at fd, from the kernel's
+// list of locks: "1: FLOCK  ADVISORY  WRITE 1234 00:05:345 0 EOF", the
+// device as hexadecimal major:minor and the inode.
+QString lockHolder(int fd)
+{
+    struct stat node;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::fstat(fd, &node) != 0 || !locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    const QString file = QStringLiteral("%1:%2:%3")
+                             .arg(major(node.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(minor(node.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(node.st_ino);
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] != "FLOCK" || QString::fromLatin1(fields[5]) != file)
+            continue;
+        QFile name(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(fields[4])));
+        const QString program = name.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(name.readAll().trimmed())
+                                                               : QStringLiteral("a program");
+        return QStringLiteral("%1, process %2").arg(program, QString::fromLatin1(fields[4]));
+    }
+    return QString();
+}
 } // namespace
 
 int KernelI2cSystemCalls::open(const QString &devicePath)
@@ -31,6 +59,16 @@ int KernelI2cSystemCalls::open(const QString &devicePath)
 void KernelI2cSystemCalls::close(int fd)
 {
     ::close(fd);
+}
+
+int KernelI2cSystemCalls::lock(int fd, QString &holder)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return 0;
+    const int error = errno;
+    if (error == EWOULDBLOCK)
+        holder = lockHolder(fd);
+    return -error;
 }
 
 int KernelI2cSystemCalls::functions(int fd, quint64 &functions)

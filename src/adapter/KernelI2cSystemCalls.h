@@ -9,6 +9,7 @@ class KernelI2cSystemCalls : public I2cSystemCalls
 public:
     int open(const QString &devicePath) override;
     void close(int fd) override;
+    int lock(int fd, QString &holder) override;
     int functions(int fd, quint64 &functions) override;
     int setTimeout(int fd, int milliseconds) override;
     int setRetries(int fd, int retries) override;

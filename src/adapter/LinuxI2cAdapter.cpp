@@ -131,7 +131,7 @@ void LinuxI2cAdapter::AdapterListFree(qint32, qint32 &count, QString &names)
     } else {
         QStringList leftAlone;
         for (const I2cBus &bus : m_buses.buses()) {
-            if (bus.usb)
+            if (bus.isAdapter())
                 usable.append(bus.label());
             else
                 leftAlone.append(QStringLiteral("%1, %2").arg(bus.label(), bus.leftAloneReason()));
@@ -162,7 +162,8 @@ std::optional<I2cBus> LinuxI2cAdapter::selectedBus()
         return std::nullopt;
     }
     if (!mayOpen(*bus)) {
-        report(QStringLiteral("%1 (%2) is not a USB adapter and is left alone.").arg(path, bus->name));
+        report(QStringLiteral("%1 (%2) is not a USB-to-I2C adapter and is left alone: %3.")
+                   .arg(path, bus->name, bus->leftAloneReason()));
         return std::nullopt;
     }
     return bus;
@@ -170,7 +171,7 @@ std::optional<I2cBus> LinuxI2cAdapter::selectedBus()
 
 bool LinuxI2cAdapter::mayOpen(const I2cBus &bus) const
 {
-    if (bus.usb)
+    if (bus.isAdapter())
         return true;
     return m_selection.allowNonUsb && SysfsI2cBuses::busNumber(m_selection.devicePath) == bus.number;
 }
@@ -187,12 +188,23 @@ qint16 LinuxI2cAdapter::AdapterOpen(QString &name)
         return AdapterStatus::Unplugged;
     }
     if (!mayOpen(*bus)) {
-        report(QStringLiteral("%1 (%2) is not a USB adapter: not opened.").arg(bus->devicePath(), bus->name));
+        report(QStringLiteral("%1 (%2) is not a USB-to-I2C adapter: not opened (%3).")
+                   .arg(bus->devicePath(), bus->name, bus->leftAloneReason()));
         return AdapterStatus::NotUsbAdapter;
     }
     const int fd = m_system->open(bus->devicePath());
     if (fd < 0)
         return openFailed(*bus, -fd);
+    // One program at a time: two would interleave their writes to one charger.
+    if (QString holder; const int locked = m_system->lock(fd, holder)) {
+        const bool inUse = locked == -EWOULDBLOCK;
+        const qint16 status = refuseOpen(
+            fd, *bus, -locked,
+            inUse ? QStringLiteral("it is in use by %1; end that program, or name another adapter with --adapter")
+                        .arg(holder.isEmpty() ? QStringLiteral("another program") : holder)
+                  : QStringLiteral("locking it failed (%1)").arg(qt_error_string(-locked)));
+        return inUse && status != AdapterStatus::Unplugged ? AdapterStatus::InUse : status;
+    }
     quint64 functions = 0;
     if (const int result = readFunctions(fd, functions); result < 0) {
         return refuseOpen(

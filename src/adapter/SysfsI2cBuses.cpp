@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 
 namespace {
@@ -50,10 +51,37 @@ QString I2cBus::label() const
     return text;
 }
 
+bool I2cBus::isAdapter() const
+{
+    // The kernel's drivers of devices that are USB-to-I2C (or I2C, SPI and
+    // GPIO) adapters and nothing else, as they name themselves in sysfs; the
+    // udev rule 60-mz510x-i2c.rules names the same. Left out: the buses of
+    // USB devices made for something else, such as em28xx and dvb-usb (TV
+    // tuners), ljca (a laptop's bridge to its camera sensor and power chips)
+    // and cp2615 (an audio bridge).
+    static const QStringList AdapterDrivers{
+        QStringLiteral("i2c-tiny-usb"),
+        QStringLiteral("cp2112"),  // hid-cp2112
+        QStringLiteral("mcp2221"), // hid-mcp2221
+        QStringLiteral("ft260"),   // hid-ft260
+        QStringLiteral("i2c-diolan-u2c"),
+        QStringLiteral("RobotFuzz Open Source InterFace, OSIF"), // i2c-robotfuzz-osif
+        QStringLiteral("dln2-i2c"),                              // i2c-dln2, Diolan DLN-2
+        QStringLiteral("viperboard-i2c"),                        // i2c-viperboard, Nano River Viperboard
+    };
+    return usb && AdapterDrivers.contains(driver);
+}
+
 QString I2cBus::leftAloneReason() const
 {
-    if (usb)
+    if (isAdapter())
         return {};
+    const QString unnamed = QStringLiteral("no driver");
+    if (usb) {
+        return QStringLiteral("below USB, but its driver (%1) is not one of a USB-to-I2C adapter: the bus of another "
+                              "device, such as a TV tuner or a camera")
+            .arg(driver.isEmpty() ? unnamed : driver);
+    }
     const QString reason = QStringLiteral("not attached through USB: a bus of this computer");
     return driver.isEmpty() ? reason : reason + QStringLiteral(" (driver %1)").arg(driver);
 }

@@ -30,11 +30,16 @@ struct I2cBus
     std::optional<UsbIdentity> usb; // set when the adapter sits below a USB device
 
     QString devicePath() const { return QStringLiteral("/dev/i2c-%1").arg(number); }
+    // Whether this is a USB-to-I2C adapter, which the program opens without
+    // a question: below a USB device, with a driver of such adapters. A TV
+    // stick's tuner bus or a laptop's USB bridge to its camera sensor and
+    // power chips sits below USB as well, and is no adapter.
+    bool isAdapter() const;
     // "i2c-7 <name> (<USB identity>)": how the program names the adapter. It
     // holds no comma, which separates the adapters in the program's list.
     QString label() const;
-    // Why the program leaves this bus alone unless the user names it; empty
-    // for a USB adapter.
+    // Why the program leaves this bus alone unless the user names it, with its
+    // driver; empty for a USB-to-I2C adapter.
     QString leftAloneReason() const;
 };
 

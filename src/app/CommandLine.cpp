@@ -74,6 +74,13 @@ std::optional<CommandLine> CommandLine::parse(const QStringList &arguments, QStr
         error = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
         return std::nullopt;
     }
+    for (const QString &name : {QStringLiteral("adapter"), QStringLiteral("bus-trace"), QStringLiteral("work-dir")}) {
+        // Taking the last of two would quietly drop the other (a board named twice).
+        if (parser.values(name).size() > 1) {
+            error = QStringLiteral("--%1 takes one value, not %2").arg(name).arg(parser.values(name).size());
+            return std::nullopt;
+        }
+    }
     CommandLine options;
     options.showHelp = parser.isSet(QStringLiteral("help"));
     options.showVersion = parser.isSet(QStringLiteral("version"));

@@ -60,6 +60,7 @@ SkyPicture drawBackground(QSize size, bool testModeScreen)
 Form2::Form2(const Form2Services &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
+    , m_timeline(services.clock)
 {
     setObjectName(QStringLiteral("Form2"));
     // The application screen's background is drawn on the warm-up's core
@@ -222,7 +223,8 @@ void Form2::buildTimedServices()
 {
     const ChargerPanels panels{*m_chargeOption, m_valuePanels};
     m_refresh = new RefreshService(panels, m_services.link, picApplication);
-    m_log = new RegisterLog(panels, m_services.link, m_services.clock, m_services.workFolder, picApplication);
+    m_log =
+        new RegisterLog(panels, m_services.link, m_services.clock, m_timeline, m_services.workFolder, picApplication);
     m_inputFile =
         new InputFileService(panels, m_services.link, m_refresh->periodField(), m_services.workFolder, picApplication);
     // The refresh and the input file exclude each other; the log runs beside either.
@@ -274,7 +276,7 @@ void Form2::recordRead(quint8 address, std::optional<quint16> word)
     if (!channel)
         return;
     Samples::Reading reading;
-    reading.msecs = m_services.clock.msecsSinceEpoch();
+    reading.msecs = m_timeline.msecsSinceEpoch();
     if (word)
         reading.set(*channel, *word);
     else
@@ -285,7 +287,7 @@ void Form2::recordRead(quint8 address, std::optional<quint16> word)
 void Form2::recordWrite(quint8 address, quint16 word)
 {
     if (const auto channel = Samples::channelAt(address))
-        m_store.addWrite(m_services.clock.msecsSinceEpoch(), *channel, word);
+        m_store.addWrite(m_timeline.msecsSinceEpoch(), *channel, word);
 }
 
 qint16 Form2::RefreshIntervalMs() const
@@ -519,6 +521,9 @@ void Form2::load()
                        .arg(Version::Revision));
     m_iniFileName = QStringLiteral("mz510xEV.ini");
     GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
+    if (const QString problem = IniFile(settingsFilePath()).problem(); !problem.isEmpty())
+        showStatus(QStringLiteral("Settings file %1 not read: %2; the defaults hold and nothing is written to it.")
+                       .arg(settingsFilePath(), problem));
 
     const bool opened = m_services.link.usb().OpenFirstFreeDevice();
     m_linkStatus->opened();

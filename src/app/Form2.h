@@ -2,6 +2,7 @@
 
 #include "app/SkyPicture.h"
 #include "automation/LogFormat.h"
+#include "common/Timeline.h"
 #include "panels/PanelState.h"
 #include "panels/ValueRegisterTable.h"
 #include "samples/SampleStore.h"
@@ -152,6 +153,9 @@ private:
     QString m_iniFileName;
     bool m_shutDown = false;
 
+    // The plot's samples and marks are stamped on it, so that a change of the
+    // system's time does not draw them back over earlier ones.
+    Timeline m_timeline;
     SampleStore m_store;
 
     QMenu *mnuFile = nullptr;

@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "automation/RegisterSnapshot.h"
 #include "automation/RegisterTransfer.h"
+#include "chip/PartTable.h"
 #include "common/BusyCursor.h"
 #include "common/Clock.h"
 #include "common/FileDialogService.h"
@@ -61,6 +62,21 @@ void SnapshotCommands::restore(int partIndex)
     if (!snapshot) {
         complain(QStringLiteral("Nothing was written: %1.").arg(error));
         return;
+    }
+    // Another part's Charge Option bits mean other things.
+    if (snapshot->partIndex != partIndex) {
+        const auto &parts = PartTable::parts();
+        const bool anyway = m_messages.confirm(
+            &m_window,
+            QStringLiteral("%1 was saved from part %2, and the part chosen in the window is %3: its Charge Option bits "
+                           "may mean other things on this board.\n\nRestore it all the same?")
+                .arg(path, QLatin1String(parts[std::size_t(snapshot->partIndex)].name),
+                     QLatin1String(parts[std::size_t(partIndex)].name)),
+            QLatin1String(Version::ApplicationTitle));
+        if (!anyway) {
+            emit statusMessage(QStringLiteral("Nothing was written: %1 is of another part.").arg(path));
+            return;
+        }
     }
     RegisterTransfer transfer(m_link);
     transfer.setPartIndex(partIndex);

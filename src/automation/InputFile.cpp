@@ -1,5 +1,6 @@
 #include "automation/InputFile.h"
 
+#include "chip/Word.h"
 #include "common/Miscellaneous.h"
 
 #include <QList>
@@ -71,6 +72,7 @@ InputFile::ReadResult InputFile::read(const QByteArray &content, Values &values)
     qint32 *numbers[] = {&values.ChargeCurrentValue, &values.ChargeVoltageValue, &values.InputCurrentValue};
     for (int i = 0; i < ItemCount; ++i) {
         if (i >= found.size()) {
+            result.cutShort = true;
             result.problem = QStringLiteral("holds %1 of the 4 items").arg(found.size());
             return result;
         }
@@ -83,6 +85,10 @@ InputFile::ReadResult InputFile::read(const QByteArray &content, Values &values)
                 why = QStringLiteral("does not start with a hexadecimal digit");
             else
                 values.ChargeOptionText = item;
+            if (why.isEmpty() && leadingHexDigits(item) < item.size()) {
+                result.warning = QStringLiteral("item 1 %1 has text after its hexadecimal digits: taken as %2")
+                                     .arg(Miscellaneous::Quoted(item), Word::hexOf(chargeOptionWord(item)));
+            }
         } else if (const auto number = registerNumber(item, why)) {
             *numbers[i - 1] = *number;
         }

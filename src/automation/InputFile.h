@@ -30,11 +30,16 @@ struct ReadResult
 {
     int itemsRead = 0; // items that replaced their value, in order
     QString problem;   // why the reading stopped early; empty when all four were read
+    QString warning;   // what was taken all the same but is likely a typing error ("F9O2")
     bool complete() const { return itemsRead == ItemCount; }
+    // The file ended before its fourth item, rather than holding a bad one.
+    bool cutShort = false;
 };
 
 // Reads the items in order into values. An item that is missing or not valid
-// stops the reading; the items before it have replaced their values.
+// stops the reading; the items before it have replaced their values. A Charge
+// Option item with text after its hexadecimal digits is taken by those digits
+// ("F9O2" as 00F9), with a warning.
 ReadResult read(const QByteArray &content, Values &values);
 
 // The number formed by the leading hexadecimal digits of a Charge Option text

@@ -4,12 +4,13 @@
 #include "automation/PeriodField.h"
 #include "chip/ChargerRegisters.h"
 #include "common/PeriodicTimer.h"
+#include "common/SafeFiles.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <utility>
 
@@ -27,6 +28,7 @@ InputFileService::InputFileService(ChargerPanels panels, ChipLink &link, const P
 void InputFileService::onToggled(bool on)
 {
     m_paused = false;
+    m_heldBack = false;
     m_fileProblem.clear();
     emit conditionChanged(QString());
     if (on) {
@@ -72,13 +74,29 @@ bool InputFileService::pauseAtZero()
     return m_paused;
 }
 
-QString InputFileService::readFile()
+QString InputFileService::readFile(bool &heldBack)
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read %1: %2").arg(m_filePath, file.errorString());
-    const InputFile::ReadResult read = InputFile::read(file.read(InputFile::MaximumBytes), m_values);
-    return read.complete() ? QString() : QStringLiteral("%1 %2").arg(m_filePath, read.problem);
+    // Only a regular file is read: a FIFO put at the name would hang the window.
+    const SafeFiles::ReadResult file = SafeFiles::readRegular(m_filePath, InputFile::MaximumBytes, false);
+    if (!file.error.isEmpty()) {
+        m_heldBack = false;
+        return QStringLiteral("cannot read %1: %2").arg(m_filePath, file.error);
+    }
+    InputFile::Values values = m_values;
+    const InputFile::ReadResult read = InputFile::read(file.data, values);
+    // A file cut short that changed within the last second is likely still
+    // being written ("F902,2048,16" on its way to 16800): it waits one period,
+    // then counts as it stands.
+    constexpr qint64 WriterAtWorkMs = 1000;
+    const bool recent = qAbs(QDateTime::currentMSecsSinceEpoch() - file.modifiedMsecs) < WriterAtWorkMs;
+    heldBack = read.cutShort && recent && !m_heldBack;
+    m_heldBack = heldBack;
+    if (heldBack)
+        return QStringLiteral("%1 %2 and changed just now: held back for one period").arg(m_filePath, read.problem);
+    m_values = values;
+    // A warning is told as a bad item is: the values it gave are written all the same.
+    const QString problem = read.complete() ? read.warning : read.problem;
+    return problem.isEmpty() ? QString() : QStringLiteral("%1 %2").arg(m_filePath, problem);
 }
 
 void InputFileService::reportFile(const QString &problem)
@@ -99,11 +117,14 @@ void InputFileService::tick()
     const QString periodProblem = takePeriod();
     if (pauseAtZero())
         return;
-    const QString fileProblem = readFile();
+    bool heldBack = false;
+    const QString fileProblem = readFile(heldBack);
     QStringList problems{periodProblem, fileProblem};
     problems.removeAll(QString());
     if (!problems.isEmpty())
         emit statusMessage(QStringLiteral("Input by File: ") + problems.join(QStringLiteral("; ")));
+    if (heldBack)
+        return; // nothing shown or written until the next period
     reportFile(fileProblem);
 
     // The values held are the file's where it could be read and the last

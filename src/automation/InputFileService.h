@@ -37,7 +37,9 @@ private:
     void tick() override;
     // Each gives what went wrong, or an empty text.
     QString takePeriod();
-    QString readFile();
+    // Reads the file into the values held; heldBack when it was not taken
+    // this time.
+    QString readFile(bool &heldBack);
     // Pauses while the period is 0 and resumes after; gives whether paused.
     bool pauseAtZero();
     qint32 showAndWrite(ValueRegisters::Index index, qint32 value);
@@ -48,5 +50,6 @@ private:
     QString m_filePath;
     InputFile::Values m_values;
     bool m_paused = false;
-    QString m_fileProblem; // the last one told, empty while the file reads well
+    bool m_heldBack = false; // the last tick held back a file cut short
+    QString m_fileProblem;   // the last one told, empty while the file reads well
 };

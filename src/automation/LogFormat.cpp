@@ -98,3 +98,8 @@ QString LogFormat::field(const Chip::Register &reg, std::optional<quint16> word)
 {
     return word ? RegisterValue::text(reg, *word) : QStringLiteral("N/A");
 }
+
+qint64 LogFormat::elapsedSeconds(qint64 startMsecs, qint64 elapsedMs)
+{
+    return (startMsecs + elapsedMs) / 1000 - startMsecs / 1000;
+}

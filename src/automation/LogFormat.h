@@ -40,6 +40,12 @@ struct Sample
     QString inputCurrent;
 };
 QByteArray sampleLine(const Sample &sample);
+// The elapsed seconds of a sample elapsedMs after the first, which the wall
+// clock showed at startMsecs: whole seconds as a clock with one-second
+// resolution counts them, so that samples one period apart differ by one
+// however the milliseconds fall. elapsedMs comes from a steady clock, so that
+// setting the system's time does not make them jump (or go below 0).
+qint64 elapsedSeconds(qint64 startMsecs, qint64 elapsedMs);
 // A register's field of a sample: Charge Option in hex, the others in decimal,
 // "N/A" for a register that could not be read.
 QString field(const Chip::Register &reg, std::optional<quint16> word);

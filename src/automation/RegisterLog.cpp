@@ -8,13 +8,12 @@
 #include "common/Clock.h"
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
+#include "common/Timeline.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
 #include "samples/CsvFormat.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QSignalBlocker>
 #include <utility>
 
@@ -23,10 +22,12 @@ const QString StartCaption = QStringLiteral("Start Log (Read)");
 const QString StopCaption = QStringLiteral("Stop Log (Read)");
 } // namespace
 
-RegisterLog::RegisterLog(ChargerPanels panels, ChipLink &link, Clock &clock, QString workFolder, QWidget *screen)
+RegisterLog::RegisterLog(ChargerPanels panels, ChipLink &link, Clock &clock, const Timeline &timeline,
+                         QString workFolder, QWidget *screen)
     : TimedService({QStringLiteral("chkLogTime"), StartCaption, 6600, 1215, 375}, QStringLiteral("tmrLogTimeOut"),
                    panels, link, screen)
     , m_clock(clock)
+    , m_timeline(timeline)
     , m_workFolder(std::move(workFolder))
 {
     m_period = new PeriodField(QStringLiteral("txtLogTime"), QStringLiteral("5"), 7080, screen, [this] {
@@ -51,52 +52,39 @@ void RegisterLog::onToggled(bool on)
         emit statusMessage(QStringLiteral("Log stopped after %1 samples, %2 of them lost: %3")
                                .arg(m_sampleCount)
                                .arg(m_lostLines)
-                               .arg(m_filePath));
+                               .arg(m_file.path()));
     else
-        emit statusMessage(QStringLiteral("Log stopped after %1 samples: %2").arg(m_sampleCount).arg(m_filePath));
+        emit statusMessage(QStringLiteral("Log stopped after %1 samples: %2").arg(m_sampleCount).arg(m_file.path()));
 }
 
-bool RegisterLog::append(const QByteArray &line, QString &error) const
+QByteArray RegisterLog::header() const
 {
-    // Unbuffered, so that a full disk shows at the write itself and not at a
-    // close that nobody checks.
-    QFile file(m_filePath);
-    if (!Miscellaneous::OpenToAppend(file)) {
-        error = file.errorString();
-        return false;
-    }
-    // Whatever part of the line got through is cut off again, so that the
-    // next line does not join it.
-    error = Miscellaneous::AppendWhole(file, line);
-    return error.isEmpty();
+    return m_fileFormat == LogFormat::Kind::Csv ? CsvFormat::headerRow() : LogFormat::headerLine();
 }
 
 void RegisterLog::start()
 {
     m_fileFormat = m_format;
-    const bool csv = m_fileFormat == LogFormat::Kind::Csv;
     const QDateTime now = m_clock.now();
-    m_filePath = QDir(m_workFolder).filePath(csv ? CsvFormat::fileName(now) : LogFormat::fileName(now));
-    // A start within the second of the last one appends to its file.
-    const bool newFile = !QFile::exists(m_filePath);
+    const QString name = m_fileFormat == LogFormat::Kind::Csv ? CsvFormat::fileName(now) : LogFormat::fileName(now);
     QString error;
-    if (!append(csv ? CsvFormat::headerRow() : LogFormat::headerLine(), error)) {
-        // The file this start made holds no header: it goes again.
-        if (newFile)
-            QFile::remove(m_filePath);
+    if (!m_file.start(m_workFolder, name, header(), error)) {
         const QSignalBlocker quiet(m_check);
         m_check->setChecked(false);
-        emit statusMessage(QStringLiteral("Cannot start the log: %1: %2").arg(m_filePath, error));
+        emit statusMessage(QStringLiteral("Cannot start the log: %1: %2").arg(m_file.path(), error));
         return;
     }
     m_timer->setEnabled(true);
     m_timer->setInterval(m_intervalMs);
     m_check->setText(StopCaption);
-    m_check->setToolTip(m_filePath);
+    m_check->setToolTip(m_file.path());
     m_sampleCount = 0;
     m_lostLines = 0;
     m_losing = false;
-    emit statusMessage(QStringLiteral("Logging to %1").arg(m_filePath));
+    if (m_file.takenName().isEmpty())
+        emit statusMessage(QStringLiteral("Logging to %1").arg(m_file.path()));
+    else
+        emit statusMessage(QStringLiteral("Logging to %1 (%2 was taken)").arg(m_file.path(), m_file.takenName()));
 }
 
 void RegisterLog::readChargeOption(Samples::Reading &reading)
@@ -121,10 +109,10 @@ void RegisterLog::readValue(Samples::Channel channel, ValueRegisterPanel &panel,
     reading.set(channel, word);
 }
 
-QByteArray RegisterLog::line(const Samples::Reading &reading, const QDateTime &now) const
+QByteArray RegisterLog::line(const Samples::Reading &reading, const QDateTime &now, qint64 stamp) const
 {
     if (m_fileFormat == LogFormat::Kind::Csv)
-        return CsvFormat::row(m_sampleCount, now, m_startTime.msecsTo(now), reading);
+        return CsvFormat::row(m_sampleCount, now, stamp - m_startStamp, reading);
     const auto field = [&reading](Samples::Channel channel) {
         const Chip::Register *reg = Chip::registerAt(Samples::addressOf(channel));
         return LogFormat::field(*reg,
@@ -133,14 +121,28 @@ QByteArray RegisterLog::line(const Samples::Reading &reading, const QDateTime &n
     LogFormat::Sample sample;
     sample.number = m_sampleCount;
     sample.stamp = LogFormat::timeStamp(now.time());
-    // Whole seconds as a clock with one-second resolution counts them, so that
-    // samples one period apart differ by one however the milliseconds fall.
-    sample.elapsedSeconds = now.toSecsSinceEpoch() - m_startTime.toSecsSinceEpoch();
+    sample.elapsedSeconds = LogFormat::elapsedSeconds(m_startTime.toMSecsSinceEpoch(), stamp - m_startStamp);
     sample.chargeOption = field(Samples::ChargeOption);
     sample.chargeCurrent = field(Samples::ChargeCurrent);
     sample.chargeVoltage = field(Samples::ChargeVoltage);
     sample.inputCurrent = field(Samples::InputCurrent);
     return LogFormat::sampleLine(sample);
+}
+
+void RegisterLog::noteClockStep()
+{
+    // A time service slews small differences; a step is the clock being set.
+    constexpr qint64 StepMs = 2000;
+    const qint64 offset = m_timeline.wallOffsetMs();
+    const qint64 step = offset - m_wallOffsetMs;
+    m_wallOffsetMs = offset;
+    if (qAbs(step) < StepMs)
+        return;
+    emit statusMessage(QStringLiteral("The system's time was set %1 by %2 s before log sample %3; the log's elapsed "
+                                      "time goes on by a steady clock, its time of day by the new time.")
+                           .arg(step > 0 ? QStringLiteral("forward") : QStringLiteral("back"))
+                           .arg(qAbs(step) / 1000.0, 0, 'f', 3)
+                           .arg(m_sampleCount));
 }
 
 void RegisterLog::tick()
@@ -153,19 +155,29 @@ void RegisterLog::tick()
     readValue(Samples::InputCurrent, *m_panels.values[ValueRegisters::InputCurrent], reading);
 
     ++m_sampleCount;
-    if (m_sampleCount == 1)
-        m_startTime = m_clock.now();
     const QDateTime now = m_clock.now();
-    reading.msecs = now.toMSecsSinceEpoch();
+    const qint64 stamp = m_timeline.msecsSinceEpoch();
+    if (m_sampleCount == 1) {
+        m_startTime = now;
+        m_startStamp = stamp;
+        m_wallOffsetMs = m_timeline.wallOffsetMs();
+    } else {
+        noteClockStep();
+    }
+    reading.msecs = stamp;
     emit sampleTaken(reading);
     QString error;
-    if (append(line(reading, now), error)) {
+    if (m_file.append(line(reading, now, stamp), error)) {
+        if (m_file.remade())
+            emit statusMessage(QStringLiteral("Log file %1 was gone: made again, with its header, at sample %2")
+                                   .arg(m_file.path())
+                                   .arg(m_sampleCount));
         if (m_losing) {
             m_losing = false;
             emit conditionChanged(QString());
             emit statusMessage(QStringLiteral("Log sample %1 written to %2 again (%3 lost so far)")
                                    .arg(m_sampleCount)
-                                   .arg(m_filePath)
+                                   .arg(m_file.path())
                                    .arg(m_lostLines));
         }
         return;
@@ -174,7 +186,7 @@ void RegisterLog::tick()
     m_losing = true;
     const QString text = QStringLiteral("Log sample %1 not written to %2: %3 (%4 lost so far)")
                              .arg(m_sampleCount)
-                             .arg(m_filePath, error)
+                             .arg(m_file.path(), error)
                              .arg(m_lostLines);
     emit statusMessage(text);
     emit conditionChanged(QStringLiteral("Log losing lines: %1 lost so far").arg(m_lostLines));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/LogFile.h"
 #include "automation/LogFormat.h"
 #include "automation/TimedService.h"
 #include "samples/Reading.h"
@@ -9,6 +10,7 @@
 #include <QString>
 
 class Clock;
+class Timeline;
 class PeriodField;
 
 // "Start Log (Read)": while ticked, reads the four charger registers at a
@@ -23,12 +25,15 @@ class RegisterLog : public TimedService
     Q_OBJECT
 
 public:
-    RegisterLog(ChargerPanels panels, ChipLink &link, Clock &clock, QString workFolder, QWidget *screen);
+    // The time of day of a line comes from the clock; its elapsed time, and
+    // the samples' stamps, from the timeline.
+    RegisterLog(ChargerPanels panels, ChipLink &link, Clock &clock, const Timeline &timeline, QString workFolder,
+                QWidget *screen);
 
     qint16 LogIntervalMs() const { return m_intervalMs; }
     void setLogIntervalMs(qint16 milliseconds) { m_intervalMs = milliseconds; }
     // The current log file, the samples written to it and the time of its first sample.
-    QString LogFilePath() const { return m_filePath; }
+    QString LogFilePath() const { return m_file.path(); }
     qint32 LogSampleCount() const { return m_sampleCount; }
     int LostLineCount() const { return m_lostLines; }
     QDateTime LogStartTime() const { return m_startTime; }
@@ -48,17 +53,22 @@ private:
     // Reads a register into the sample and, when it was read, shows it in its panel.
     void readChargeOption(Samples::Reading &reading);
     void readValue(Samples::Channel channel, ValueRegisterPanel &panel, Samples::Reading &reading);
-    QByteArray line(const Samples::Reading &reading, const QDateTime &now) const;
-    bool append(const QByteArray &line, QString &error) const;
+    QByteArray line(const Samples::Reading &reading, const QDateTime &now, qint64 stamp) const;
+    // Tells of a step of the system's time since the last sample.
+    void noteClockStep();
+    QByteArray header() const;
 
     Clock &m_clock;
+    const Timeline &m_timeline;
     QString m_workFolder;
     qint16 m_intervalMs = 5000;
     LogFormat::Kind m_format = LogFormat::Kind::Classic;
     LogFormat::Kind m_fileFormat = LogFormat::Kind::Classic;
-    QString m_filePath;
+    LogFile m_file;
     qint32 m_sampleCount = 0;
     QDateTime m_startTime;
+    qint64 m_startStamp = 0;   // the first sample on the timeline
+    qint64 m_wallOffsetMs = 0; // the wall clock's distance from the timeline at the last sample
     int m_lostLines = 0;
     bool m_losing = false; // the last line was lost
     PeriodField *m_period = nullptr;

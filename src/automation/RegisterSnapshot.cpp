@@ -4,10 +4,10 @@
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
 #include "common/Miscellaneous.h"
+#include "common/SafeFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -88,17 +88,15 @@ std::optional<RegisterSnapshot> RegisterSnapshot::parse(const QByteArray &conten
 
 std::optional<RegisterSnapshot> RegisterSnapshot::load(const QString &path, QString &error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    if (file.size() > MaximumBytes) {
-        error = QStringLiteral("%1 is %2 bytes, too large for a register snapshot").arg(path).arg(file.size());
+    // Only a regular file of a snapshot's size: a FIFO would wait for ever,
+    // /dev/zero would never end.
+    const SafeFiles::ReadResult file = SafeFiles::readRegular(path, MaximumBytes, true);
+    if (!file.error.isEmpty()) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.error);
         return std::nullopt;
     }
     QString why;
-    auto snapshot = parse(file.read(MaximumBytes + 1), why);
+    auto snapshot = parse(file.data, why);
     if (!snapshot)
         error = QStringLiteral("%1: %2").arg(path, why);
     return snapshot;
@@ -108,15 +106,18 @@ bool RegisterSnapshot::save(const QString &path, QString &error) const
 {
     const QByteArray text = toText();
     // A device or a pipe (/dev/stdout) is written to, never replaced; a file
-    // is replaced whole or not at all.
+    // is replaced whole or not at all, and a link to one is replaced, not
+    // followed.
     const QFileInfo target(path);
     QString why;
     if (target.exists() && !target.isFile()) {
-        QFile device(path);
-        why = device.open(QIODevice::WriteOnly) ? Miscellaneous::WriteWhole(device, text) : device.errorString();
+        QFile device;
+        if (const int fd = SafeFiles::openStream(path, false, why); fd >= 0)
+            why = device.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
+                      ? Miscellaneous::WriteWhole(device, text)
+                      : device.errorString();
     } else {
-        QSaveFile file(path);
-        why = Miscellaneous::SaveWhole(file, text);
+        why = SafeFiles::replaceWhole(path, text);
     }
     if (why.isEmpty())
         return true;

@@ -25,6 +25,8 @@ public:
     static std::unique_ptr<ChipSession> open(const Invocation &invocation, Console &console, int &exit);
 
     ChipLink &link() { return *m_link; }
+    // The adapter itself, behind the bus trace: what watches it come and go looks at it.
+    AdapterControl &adapter() { return *m_adapter; }
 
 private:
     explicit ChipSession(Console &console)

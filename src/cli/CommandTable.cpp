@@ -73,7 +73,11 @@ const QList<Command> &CommandTable::commands()
                         "and names each register and bit that differs (the bits the chip keeps; all bits of an ID); "
                         "it exits with 1 when they differ. save and diff send no write."),
          {{QStringLiteral("verify"), QString(),
-           QStringLiteral("restore: read each register back and compare the bits the chip keeps."), Kind::None}},
+           QStringLiteral("restore: read each register back and compare the bits the chip keeps."), Kind::None},
+          {QStringLiteral("force"), QString(),
+           QStringLiteral("restore: write a snapshot of another part than the board's (--part, or the simulated "
+                          "part) all the same."),
+           Kind::None}},
          Kind::Action},
         {QStringLiteral("log"),
          QString(),

@@ -4,6 +4,7 @@
 #include "adapter/SysfsI2cBuses.h"
 #include "automation/RegisterSnapshot.h"
 #include "automation/RegisterTransfer.h"
+#include "chip/PartTable.h"
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
 #include "cli/ChipSession.h"
@@ -75,6 +76,15 @@ int snapshotRestore(const Invocation &invocation, Console &console, const QStrin
     const auto snapshot = RegisterSnapshot::load(path, error);
     if (!snapshot)
         return usage(console, error + QStringLiteral("; nothing was written"));
+    // Another part's Charge Option bits mean other things.
+    if (snapshot->partIndex != invocation.partIndex && !invocation.isSet(QStringLiteral("force"))) {
+        const auto &parts = PartTable::parts();
+        return usage(console, QStringLiteral("%1 was saved from part %2, not %3, the board's part; nothing was "
+                                             "written. Name the board's part with --part, or restore it all the "
+                                             "same with --force")
+                                  .arg(path, QLatin1String(parts[std::size_t(snapshot->partIndex)].name),
+                                       QLatin1String(parts[std::size_t(invocation.partIndex)].name)));
+    }
     int exit = Exit::Done;
     auto session = ChipSession::open(invocation, console, exit);
     if (!session)
@@ -156,7 +166,7 @@ int Commands::list(const Invocation &invocation, Console &console, const SysfsI2
         for (const I2cBus &bus : buses.buses()) {
             if (named && bus.number != *named)
                 continue;
-            if (bus.usb) {
+            if (bus.isAdapter()) {
                 console.out() << QStringLiteral("i2c-%1\tuse\t%2\t%3\n").arg(bus.number).arg(bus.name, bus.usb->text());
                 ++usable;
             } else {
@@ -265,8 +275,10 @@ int Commands::snapshot(const Invocation &invocation, Console &console)
     const QStringList &arguments = invocation.arguments;
     const QString action = arguments.value(0);
     const qsizetype files = arguments.size() - 1;
-    if (invocation.isSet(QStringLiteral("verify")) && action != QLatin1String("restore"))
-        return usage(console, QStringLiteral("--verify goes with snapshot restore only"));
+    for (const char *flag : {"verify", "force"}) {
+        if (invocation.isSet(QLatin1String(flag)) && action != QLatin1String("restore"))
+            return usage(console, QStringLiteral("--%1 goes with snapshot restore only").arg(QLatin1String(flag)));
+    }
     if (action == QLatin1String("diff") && (files == 1 || files == 2))
         return snapshotDiff(invocation, console, arguments.mid(1));
     if (action == QLatin1String("save") && files == 1)

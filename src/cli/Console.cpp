@@ -1,7 +1,11 @@
 #include "cli/Console.h"
 
+#include "common/SafeFiles.h"
+
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <poll.h>
 #include <unistd.h>
 
 Console::Console()
@@ -53,6 +57,18 @@ bool Console::confirm(QWidget *, const QString &text, const QString &)
         return false;
     m_err << text << " [y/N] ";
     m_err.flush();
+    // The log holds Ctrl+C back for its samples: the wait for the answer
+    // looks for it, and a Ctrl+C is no.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&input, 1, 50);
+        if (ready > 0)
+            break;
+        if ((ready < 0 && errno != EINTR) || SafeFiles::stopPending()) {
+            m_err << '\n';
+            return false;
+        }
+    }
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return false;

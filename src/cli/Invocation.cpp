@@ -92,10 +92,19 @@ std::optional<Invocation> Invocation::parse(const QStringList &arguments, QStrin
     for (const CommandTable::Option &option : std::as_const(options)) {
         if (!parser.isSet(option.name))
             continue;
-        if (option.valueName.isEmpty())
+        if (option.valueName.isEmpty()) {
             invocation.flags << option.name;
-        else
-            invocation.values.insert(option.name, parser.value(option.name));
+            continue;
+        }
+        // Taking the last of two would quietly drop the other (a board named twice).
+        if (const QStringList given = parser.values(option.name); given.size() > 1) {
+            error = QStringLiteral("--%1 takes one value, not %2 ('%3'); see %4")
+                        .arg(option.name)
+                        .arg(given.size())
+                        .arg(given.join(QStringLiteral("', '")), help);
+            return std::nullopt;
+        }
+        invocation.values.insert(option.name, parser.value(option.name));
     }
 
     const auto adapter = AdapterOption::parse(invocation.value(QStringLiteral("adapter")), error);

@@ -1,5 +1,8 @@
 #include "cli/LogCommand.h"
 
+#include "adapter/AdapterFactory.h"
+#include "adapter/AdapterMonitor.h"
+#include "adapter/AdapterReconnect.h"
 #include "automation/LogFormat.h"
 #include "automation/RegisterTransfer.h"
 #include "cli/ChipSession.h"
@@ -88,17 +91,19 @@ int LogCommand::prepare()
         }
     }
     const QString path = m_invocation.value(QStringLiteral("output"));
+    QString why;
     if (path.isEmpty()) {
-        ok = m_output.open(stdout, QIODevice::WriteOnly);
+        if (!m_output.open(stdout, QIODevice::WriteOnly))
+            why = m_output.errorString();
     } else {
         m_output.setFileName(path);
         // Unbuffered: a line the disk took only a part of is cut off again,
         // and no rest of it waits in a buffer to go out with the next one.
-        ok = Miscellaneous::OpenToAppend(m_output);
+        why = Miscellaneous::OpenToAppend(m_output);
     }
-    if (!ok) {
-        m_console.error(QStringLiteral("cannot write the log to %1: %2; name a file in a folder you can write to")
-                            .arg(path, m_output.errorString()));
+    if (!why.isEmpty()) {
+        m_console.error(
+            QStringLiteral("cannot write the log to %1: %2; name a file in a folder you can write to").arg(path, why));
         return Exit::Usage;
     }
     return Exit::Done;
@@ -121,16 +126,14 @@ QByteArray LogCommand::header() const
 
 // A sample's line in the log's format; fields are the classic log's fields of
 // the four registers.
-QByteArray LogCommand::line(const QDateTime &now, const QStringList &fields,
+QByteArray LogCommand::line(const QDateTime &now, qint64 elapsedMs, const QStringList &fields,
                             const std::array<std::optional<quint16>, 4> &words)
 {
-    const qint64 elapsedMs = m_start.msecsTo(now);
     if (m_format == Format::Classic) {
         LogFormat::Sample line;
         line.number = qint32(m_samples);
         line.stamp = LogFormat::timeStamp(now.time());
-        // Whole clock seconds, as the window counts them.
-        line.elapsedSeconds = now.toSecsSinceEpoch() - m_start.toSecsSinceEpoch();
+        line.elapsedSeconds = LogFormat::elapsedSeconds(m_start.toMSecsSinceEpoch(), elapsedMs);
         line.chargeOption = fields[0];
         line.chargeCurrent = fields[1];
         line.chargeVoltage = fields[2];
@@ -166,14 +169,19 @@ bool LogCommand::sample(RegisterTransfer &transfer)
         words[i] = transfer.read(reg);
         if (!words[i]) {
             m_failed = true;
-            m_console.error(QStringLiteral("sample %1: %2; logged as N/A").arg(m_samples).arg(transfer.error()));
+            if (!m_adapterAway) // told once when it went
+                m_console.error(QStringLiteral("sample %1: %2; logged as N/A").arg(m_samples).arg(transfer.error()));
         }
         fields << LogFormat::field(reg, words[i]);
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    if (m_samples == 1)
+    const QDateTime now = m_clock.now();
+    const qint64 stamp = m_timeline.msecsSinceEpoch();
+    if (m_samples == 1) {
         m_start = now;
-    if (const QString why = Miscellaneous::AppendWhole(m_output, line(now, fields, words)); !why.isEmpty()) {
+        m_startStamp = stamp;
+    }
+    if (const QString why = Miscellaneous::AppendWhole(m_output, line(now, stamp - m_startStamp, fields, words));
+        !why.isEmpty()) {
         m_failed = true;
         m_console.error(QStringLiteral("sample %1 not written: %2; logging goes on").arg(m_samples).arg(why));
     }
@@ -194,6 +202,25 @@ int LogCommand::run()
         m_console.error(QStringLiteral("cannot write the log: %1").arg(why));
         return Exit::Failed;
     }
+
+    // An unplug is followed as the window follows it: N/A lines while the
+    // adapter is away, and the same adapter taken back when it returns.
+    const std::unique_ptr<AdapterMonitor> monitor =
+        AdapterFactory::createMonitor(m_invocation.adapter, session->adapter());
+    AdapterReconnect reconnect(session->link(), *monitor);
+    QObject::connect(&reconnect, &AdapterReconnect::waiting, &reconnect, [this](const QString &adapter) {
+        m_adapterAway = true;
+        m_console.error(QStringLiteral("the adapter %1 was unplugged: logging N/A until it is back").arg(adapter));
+    });
+    QObject::connect(&reconnect, &AdapterReconnect::reconnected, &reconnect, [this](const QString &adapter) {
+        m_adapterAway = false;
+        m_console.error(QStringLiteral("the adapter is back: %1; logging goes on").arg(adapter));
+    });
+    QObject::connect(&reconnect, &AdapterReconnect::otherAdapterIgnored, &reconnect,
+                     [this](const QString &text) { m_console.error(text); });
+    QObject::connect(&reconnect, &AdapterReconnect::reopenFailed, &reconnect, [this](const QString &adapter) {
+        m_console.error(QStringLiteral("the adapter %1 came back but could not be opened again").arg(adapter));
+    });
 
     RegisterTransfer transfer(session->link());
     QSocketNotifier stop(m_stopSignals.fd(), QSocketNotifier::Read);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/Clock.h"
+#include "common/Timeline.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -18,7 +21,8 @@ struct Invocation;
 // appended to a file, until the
 // count is reached or Ctrl+C (or a termination signal) ends it. The signals
 // arrive as StopSignals in the event loop, so the sample being written is
-// finished and the file closed before the program ends.
+// finished and the file closed before the program ends. An unplugged adapter
+// gives N/A lines until the same adapter is back, as in the window.
 class LogCommand
 {
 public:
@@ -33,7 +37,9 @@ private:
     // One sample; false when the count is reached.
     bool sample(RegisterTransfer &transfer);
     QByteArray header() const;
-    QByteArray line(const QDateTime &now, const QStringList &fields, const std::array<std::optional<quint16>, 4> &words);
+    // A sample's line; elapsedMs from the steady clock, since the first sample.
+    QByteArray line(const QDateTime &now, qint64 elapsedMs, const QStringList &fields,
+                    const std::array<std::optional<quint16>, 4> &words);
 
     const Invocation &m_invocation;
     Console &m_console;
@@ -44,6 +50,10 @@ private:
     qint64 m_count = -1; // -1: until stopped
     QFile m_output;
     qint64 m_samples = 0;
+    SystemClock m_clock;
+    Timeline m_timeline{m_clock}; // for the elapsed time, which setting the system's time does not move
     QDateTime m_start;
+    qint64 m_startStamp = 0;
     bool m_failed = false;
+    bool m_adapterAway = false; // unplugged, until the reconnect takes it back
 };

@@ -14,6 +14,9 @@ public:
     virtual qint64 msecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
     // Seconds since midnight with their fraction.
     virtual double secondsSinceMidnight() const = 0;
+    // Milliseconds of a clock that setting the system's time does not move
+    // (and that runs on through a suspend): for elapsed times.
+    virtual qint64 steadyMsecs() const = 0;
 };
 
 class SystemClock : public Clock
@@ -22,4 +25,5 @@ public:
     QDateTime now() const override;
     qint64 msecsSinceEpoch() const override;
     double secondsSinceMidnight() const override;
+    qint64 steadyMsecs() const override;
 };

@@ -1,12 +1,10 @@
 #include "common/IniFile.h"
 
-#include "common/Miscellaneous.h"
+#include "common/SafeFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <optional>
 #include <utility>
 
@@ -98,10 +96,11 @@ Location locate(const QList<Line> &lines, const QString &section, const QString 
     return found;
 }
 
-QByteArray readAll(const QString &filePath)
+// The whole file, when it is a regular file of at most MaximumBytes: a FIFO
+// would hang the start, /dev/zero would fill the memory.
+SafeFiles::ReadResult readAll(const QString &filePath)
 {
-    QFile file(filePath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return SafeFiles::readRegular(filePath, IniFile::MaximumBytes, true);
 }
 } // namespace
 
@@ -112,7 +111,7 @@ IniFile::IniFile(QString filePath)
 
 QString IniFile::value(const QString &section, const QString &key) const
 {
-    const QList<Line> lines = splitLines(readAll(m_filePath));
+    const QList<Line> lines = splitLines(readAll(m_filePath).data);
     const Location at = locate(lines, section, key);
     if (at.keyLine < 0)
         return QString();
@@ -121,7 +120,10 @@ QString IniFile::value(const QString &section, const QString &key) const
 
 bool IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    QList<Line> lines = splitLines(readAll(m_filePath));
+    const SafeFiles::ReadResult file = readAll(m_filePath);
+    if (!file.error.isEmpty() && !file.missing)
+        return false; // what could not be read is not replaced
+    QList<Line> lines = splitLines(file.data);
     // New lines take the ending that the file already uses.
     QByteArray ending = "\n";
     for (const Line &line : lines) {
@@ -151,12 +153,19 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    QSaveFile file(m_filePath);
-    file.setDirectWriteFallback(true); // a writable file in a folder that is not
     QByteArray text;
     for (const Line &line : std::as_const(lines))
         text += line.text + line.ending;
-    return Miscellaneous::SaveWhole(file, text).isEmpty();
+    if (SafeFiles::replaceWhole(m_filePath, text).isEmpty())
+        return true;
+    // A writable file in a folder that is not is written where it stands.
+    return !QFileInfo(info.absolutePath()).isWritable() && SafeFiles::rewriteInPlace(m_filePath, text).isEmpty();
+}
+
+QString IniFile::problem() const
+{
+    const SafeFiles::ReadResult file = readAll(m_filePath);
+    return file.missing ? QString() : file.error;
 }
 
 QString GetIniSetting(const QString &section, const QString &key, const QString &defaultValue, const QString &filePath)

@@ -14,12 +14,18 @@ class IniFile
 public:
     explicit IniFile(QString filePath);
 
+    // A settings file is small; a larger one is not read, nor replaced.
+    static constexpr qint64 MaximumBytes = 1024 * 1024;
+
     QString filePath() const { return m_filePath; }
+    // Why the file cannot be read (not a regular file, too large, ...); empty
+    // when it can, or when it is missing.
+    QString problem() const;
 
     // The value, or an empty text when the file, section or key is missing.
     QString value(const QString &section, const QString &key) const;
     // Sets the key, creating the file, section or key as needed. False when the
-    // file could not be written.
+    // file could not be read or written.
     bool setValue(const QString &section, const QString &key, const QString &value);
 
 private:

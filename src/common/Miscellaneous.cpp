@@ -1,12 +1,12 @@
 #include "common/Miscellaneous.h"
 
 #include "common/Clock.h"
+#include "common/SafeFiles.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -52,7 +52,7 @@ int standardStreamWriting(const QString &path)
 }
 } // namespace
 
-bool Miscellaneous::OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra)
+QString Miscellaneous::OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra)
 {
     // A file that a standard stream writes is written through that stream's
     // own open file, at the one position both move on: opened apart, each
@@ -61,14 +61,24 @@ bool Miscellaneous::OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra)
         const int shared = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
         if (shared >= 0 && file.open(shared, QIODeviceBase::WriteOnly | QIODeviceBase::Unbuffered | extra,
                                      QFileDevice::AutoCloseHandle))
-            return true;
+            return QString();
         if (shared >= 0)
             ::close(shared);
     }
     const QFileInfo target(file.fileName());
-    const QIODeviceBase::OpenMode mode =
-        !target.exists() || target.isFile() ? QIODeviceBase::Append : QIODeviceBase::WriteOnly;
-    return file.open(mode | QIODeviceBase::Unbuffered | extra);
+    if (!target.exists() || target.isFile()) {
+        return file.open(QIODeviceBase::Append | QIODeviceBase::Unbuffered | extra) ? QString() : file.errorString();
+    }
+    // A pipe or a terminal, which has no end to seek to; a FIFO is waited for
+    // until a program reads it, or until Ctrl+C.
+    QString why;
+    const int fd = SafeFiles::openStream(file.fileName(), true, why);
+    if (fd < 0)
+        return why;
+    if (file.open(fd, QIODeviceBase::WriteOnly | QIODeviceBase::Unbuffered | extra, QFileDevice::AutoCloseHandle))
+        return QString();
+    ::close(fd);
+    return file.errorString();
 }
 
 QString Miscellaneous::AppendWhole(QFile &file, const QByteArray &data)
@@ -78,16 +88,6 @@ QString Miscellaneous::AppendWhole(QFile &file, const QByteArray &data)
     if (!why.isEmpty() && before >= 0 && file.size() != before && !file.resize(before))
         why += QStringLiteral("; a part of it could not be cut off again: ") + file.errorString();
     return why;
-}
-
-QString Miscellaneous::SaveWhole(QSaveFile &file, const QByteArray &data)
-{
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QString why = WriteWhole(file, data);
-    if (!why.isEmpty())
-        return why; // the save file drops what it holds
-    return file.commit() ? QString() : file.errorString();
 }
 
 QString Miscellaneous::Quoted(const QString &text)

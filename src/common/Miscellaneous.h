@@ -9,7 +9,6 @@
 class Clock;
 class QFile;
 class QFileDevice;
-class QSaveFile;
 class QWidget;
 
 // Small shared routines: hexadecimal text, key filters, the start-up wait and
@@ -51,23 +50,18 @@ QString WriteWhole(QFileDevice &file, const QByteArray &data);
 // Opens a file (its name set) to append to it, unbuffered, so that every write
 // is one system call and nothing of a failed one waits in a buffer; a terminal,
 // a pipe or another device (/dev/stderr), which has no end to seek to, is
-// opened to be written to as it is. A file that standard output or standard
+// opened to be written to as it is (a FIFO that nobody reads yet is waited
+// for, until SIGINT or SIGTERM is pending). A file that standard output or standard
 // error already writes (the shell's "> FILE" with /dev/stdout named) is
 // written through that stream, so that neither covers the other's lines.
-// Extra flags (Text) are added.
-bool OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra = {});
+// Extra flags (Text) are added. An empty text once open, else why not.
+QString OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra = {});
 // Appends data to an open file: an empty text when all of it got there, else
 // why not, and whatever part of it got there is cut off again, so that the
 // file never ends in a cut line (a pipe or a terminal cannot be cut). Open the
 // file unbuffered, or a part that a failed write left in QFile's buffer goes
 // out with the next data.
 QString AppendWhole(QFile &file, const QByteArray &data);
-// Opens a save file, writes data into it and puts it in place: an empty text
-// once it is, else why not, and what stood there stays as it was. (A full disk
-// at the flush that QSaveFile::commit() does itself goes unseen: the
-// incomplete file would be put in place.)
-QString SaveWhole(QSaveFile &file, const QByteArray &data);
-
 // Centres a window on its screen; a window larger than the screen gets a
 // negative position.
 void CenterForm(QWidget &window);

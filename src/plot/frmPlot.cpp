@@ -2,7 +2,7 @@
 
 #include "chip/Word.h"
 #include "common/FileDialogService.h"
-#include "common/Miscellaneous.h"
+#include "common/SafeFiles.h"
 #include "plot/BitTracks.h"
 #include "plot/PlotView.h"
 #include "samples/CsvFormat.h"
@@ -20,7 +20,6 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStringList>
 #include <QSvgGenerator>
 #include <QTimer>
@@ -417,8 +416,7 @@ void frmPlot::say(const QString &text)
 
 bool frmPlot::writeFile(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(path);
-    const QString why = Miscellaneous::SaveWhole(file, content);
+    const QString why = SafeFiles::replaceWhole(path, content);
     if (why.isEmpty())
         return true;
     say(QStringLiteral("Cannot write %1: %2").arg(path, why));

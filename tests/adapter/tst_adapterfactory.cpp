@@ -1,6 +1,7 @@
 // --adapter /dev/i2c-N: the question before a bus of the computer is opened.
 #include "adapter/AdapterFactory.h"
 #include "adapter/AdapterOption.h"
+#include "support/I2cDriverBehaviours.h"
 #include "support/RecordingMessages.h"
 #include "support/SysfsTree.h"
 
@@ -28,6 +29,7 @@ void tst_AdapterFactory::askedOnceBeforeABusThatIsNotUsb_data()
     QTest::newRow("USB adapter") << "/dev/i2c-7" << false << false << false;
     QTest::newRow("mainboard bus, yes") << "/dev/i2c-0" << true << true << true;
     QTest::newRow("mainboard bus, no") << "/dev/i2c-0" << false << true << false;
+    QTest::newRow("TV stick's tuner bus, no") << "/dev/i2c-8" << false << true << false;
     QTest::newRow("no such bus") << "/dev/i2c-9" << true << false << false;
 }
 
@@ -39,8 +41,11 @@ void tst_AdapterFactory::askedOnceBeforeABusThatIsNotUsb()
     QFETCH(bool, allowNonUsb);
     SysfsTree tree;
     tree.addBus(0, "pci0000:00/0000:00:1f.4", "SMBus adapter at efa0", {"pci0000:00/0000:00:1f.4=pci"});
-    tree.addBus(7, "pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0", "USB SMBus bridge",
-                {"pci0000:00/0000:00:14.0/usb1/1-2=usb"});
+    tree.addAdapter(7, i2cDriverBehaviours().first());
+    I2cDriverBehaviour tuner = i2cDriverBehaviours().first();
+    tuner.driver = "em28xx";
+    tuner.adapterName = "em28xx #0";
+    tree.addAdapter(8, tuner, "1-3");
     RecordingMessages messages;
     messages.answer = answer;
 
@@ -49,8 +54,12 @@ void tst_AdapterFactory::askedOnceBeforeABusThatIsNotUsb()
     QCOMPARE(selection.allowNonUsb, allowNonUsb);
     QCOMPARE(messages.questions.size(), asked ? 1 : 0);
     if (asked) {
-        QVERIFY(messages.questions.first().contains("/dev/i2c-0 (\"SMBus adapter at efa0\") is not a USB adapter"));
-        QVERIFY(messages.questions.first().contains("Open /dev/i2c-0 anyway?"));
+        const QString why = devicePath.endsWith("0") ? "(\"SMBus adapter at efa0\") is not a USB-to-I2C adapter (not "
+                                                       "attached through USB: a bus of this computer)"
+                                                     : "(\"em28xx #0\") is not a USB-to-I2C adapter (below USB, but "
+                                                       "its driver (em28xx) is not one of a USB-to-I2C adapter";
+        QVERIFY2(messages.questions.first().contains(devicePath + " " + why), qPrintable(messages.questions.first()));
+        QVERIFY(messages.questions.first().contains("Open " + devicePath + " anyway?"));
     }
     QVERIFY(messages.shown.isEmpty());
 }

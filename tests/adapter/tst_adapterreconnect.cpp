@@ -30,6 +30,7 @@ class tst_AdapterReconnect : public QObject
 private slots:
     void addedAdapter_data();
     void addedAdapter();
+    void addedWhileInUseChangesNothing();
     void nodeGoingClosesTheLink_data();
     void nodeGoingClosesTheLink();
     void busNodesAreMatchedByNumber_data();
@@ -52,6 +53,11 @@ void tst_AdapterReconnect::addedAdapter_data()
     QTest::newRow("other serial, same port") << Serial << true << UsbIdentity{"10c4", "ea90", "0009", "1-2"} << false;
     QTest::newRow("other product, same serial")
         << Serial << true << UsbIdentity{"10c4", "ea91", "0001A2B3", "1-2"} << false;
+    QTest::newRow("other vendor, same product and serial")
+        << Serial << true << UsbIdentity{"0403", "ea90", "0001A2B3", "1-2"} << false;
+    // A serial on one side only is another device, even in the same port.
+    QTest::newRow("serial on the new one only") << NoSerial << true << Serial << false;
+    QTest::newRow("serial on the old one only") << Serial << true << NoSerial << false;
     QTest::newRow("no serial, same port") << NoSerial << true << NoSerial << true;
     QTest::newRow("no serial, other port") << NoSerial << true << UsbIdentity{"10c4", "ea90", "", "1-3"} << false;
     QTest::newRow("a bus that is not USB") << Serial << false << UsbIdentity{} << false;
@@ -90,6 +96,27 @@ void tst_AdapterReconnect::addedAdapter()
     QCOMPARE(opened, reopened);
     if (!reopened)
         QVERIFY(ignored.first().value(0).toString().contains("not opened; still waiting for " + before.text()));
+}
+
+// The same adapter announced again while it is open (udev's "add" after a
+// rebind, a second node of it): it is in use, nothing is reopened or told.
+void tst_AdapterReconnect::addedWhileInUseChangesNothing()
+{
+    SimulatedBoard board;
+    ChipLink link(board);
+    FakeAdapterMonitor monitor;
+    monitor.identity = Serial;
+    QVERIFY(link.usb().OpenFirstFreeDevice());
+    AdapterReconnect reconnect(link, monitor);
+    QSignalSpy back(&reconnect, &AdapterReconnect::reconnected);
+    QSignalSpy ignored(&reconnect, &AdapterReconnect::otherAdapterIgnored);
+    QSignalSpy failed(&reconnect, &AdapterReconnect::reopenFailed);
+    board.clearJournal();
+    emit monitor.added({BoardName, Serial});
+    QCOMPARE(back.size() + ignored.size() + failed.size(), 0);
+    QVERIFY(board.journal().isEmpty());
+    QCOMPARE(link.busHealth().reconnects, 0u);
+    QVERIFY(!link.isUnplugged());
 }
 
 void tst_AdapterReconnect::nodeGoingClosesTheLink_data()

@@ -28,7 +28,7 @@ private slots:
     void reopenCountsAReconnect();
     void health_data();
     void health();
-    void retryRateClimbingIsToldOnce();
+    void retryRateIsToldWithTheLiveCount();
     void verifyWrites_data();
     void verifyWrites();
 };
@@ -102,7 +102,7 @@ void tst_ChipLink::health()
     QCOMPARE(link.busHealth().text(), expected);
 }
 
-void tst_ChipLink::retryRateClimbingIsToldOnce()
+void tst_ChipLink::retryRateIsToldWithTheLiveCount()
 {
     SimulatedBoard board;
     ChipLink link(board);
@@ -119,14 +119,17 @@ void tst_ChipLink::retryRateClimbingIsToldOnce()
     };
     run(ChipLink::RetryWindow, 20); // 5 retries: fine
     QCOMPARE(climbing.size(), 0);
-    run(ChipLink::RetryWindow * 2, 5); // 20 per window
-    QCOMPARE(climbing.size(), 1);
-    QCOMPARE(climbing.first().value(0).toInt(), 20);
+    run(ChipLink::RetryWindow, 5); // 20 per window
+    run(ChipLink::RetryWindow, 4); // 25: the count of the last window, not of the first one high
+    QCOMPARE(climbing.size(), 2);
+    QCOMPARE(climbing.at(0).value(0).toInt(), 20);
+    QCOMPARE(climbing.at(1).value(0).toInt(), 25);
     QCOMPARE(settled.size(), 0);
     run(ChipLink::RetryWindow, 0);
     QCOMPARE(settled.size(), 1);
-    run(ChipLink::RetryWindow, 5); // climbs again after a calm window
     QCOMPARE(climbing.size(), 2);
+    run(ChipLink::RetryWindow, 5); // climbs again after a calm window
+    QCOMPARE(climbing.size(), 3);
 }
 
 void tst_ChipLink::verifyWrites_data()

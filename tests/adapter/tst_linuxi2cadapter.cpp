@@ -6,6 +6,7 @@
 #include "adapter/AdapterStatus.h"
 #include "adapter/BusState.h"
 #include "adapter/Communication.h"
+#include "adapter/KernelI2cSystemCalls.h"
 #include "adapter/LinuxI2cAdapter.h"
 #include "adapter/frmUSB.h"
 #include "support/FakeI2cSystemCalls.h"
@@ -13,6 +14,7 @@
 #include "support/SysfsTree.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <linux/i2c.h>
@@ -57,6 +59,7 @@ private slots:
     void unplugWhileQuietIsAnUnplug();
     void errorsMeanWhatTheirDriverSays_data();
     void errorsMeanWhatTheirDriverSays();
+    void aSecondProgramIsToldWhoHoldsTheLock();
 };
 
 namespace {
@@ -202,23 +205,33 @@ void tst_LinuxI2cAdapter::listsTheUsbAdaptersOnly()
     frmUSB usb(*bench.adapter, bus);
     QVERIFY(usb.OpenFirstFreeDevice());
     QCOMPARE(usb.adapterName(), QString("i2c-3 i2c-tiny-usb at bus 001 device 004 (USB 0403:c631 at port 1-3)"));
-    QCOMPARE(bench.system->calls, QStringList({"open /dev/i2c-3", "functions"}) + boundSet());
+    QCOMPARE(bench.system->calls, QStringList({"open /dev/i2c-3", "lock", "functions"}) + boundSet());
     QVERIFY(bench.problems.isEmpty());
 }
 
 void tst_LinuxI2cAdapter::noUsbAdapterOpensNothing_data()
 {
     QTest::addColumn<bool>("withMainboardBus");
-    QTest::newRow("only the mainboard's SMBus") << true;
-    QTest::newRow("no I2C bus at all") << false;
+    QTest::addColumn<bool>("withTuner");
+    QTest::newRow("only the mainboard's SMBus") << true << false;
+    QTest::newRow("no I2C bus at all") << false << false;
+    // Below USB, but no adapter: the first free bus of that kind was opened unasked.
+    QTest::newRow("a TV stick's tuner bus") << false << true;
 }
 
 void tst_LinuxI2cAdapter::noUsbAdapterOpensNothing()
 {
     QFETCH(bool, withMainboardBus);
+    QFETCH(bool, withTuner);
     Bench bench({}, {}, false);
     if (!withMainboardBus)
         bench.tree.removeBus(0);
+    if (withTuner) {
+        I2cDriverBehaviour tuner = driverRow("i2c-tiny-usb");
+        tuner.driver = "em28xx";
+        tuner.adapterName = "em28xx #0";
+        bench.tree.addAdapter(5, tuner, "1-4");
+    }
     BusState bus;
     frmUSB usb(*bench.adapter, bus);
     QVERIFY(!usb.OpenFirstFreeDevice());
@@ -228,6 +241,9 @@ void tst_LinuxI2cAdapter::noUsbAdapterOpensNothing()
     QCOMPARE(bench.problems.first().contains(" Left alone: i2c-0 SMBus I801 adapter at efa0, not attached through "
                                              "USB: a bus of this computer (driver i801_smbus)."),
              withMainboardBus);
+    QCOMPARE(bench.problems.first().contains(" Left alone: i2c-5 em28xx #0 (USB 0403:c631 at port 1-4), below USB, but "
+                                             "its driver (em28xx) is not one of a USB-to-I2C adapter"),
+             withTuner);
 }
 
 void tst_LinuxI2cAdapter::deviceSelection_data()
@@ -239,13 +255,13 @@ void tst_LinuxI2cAdapter::deviceSelection_data()
     QTest::addColumn<QStringList>("calls");
 
     QTest::newRow("USB node") << "/dev/i2c-7" << false << "i2c-7 USB SMBus bridge  port 1 (USB 04d8:00dd at port 1-2)"
-                              << AdapterStatus::Ok << QStringList{"open /dev/i2c-7", "functions"} + boundSet();
+                              << AdapterStatus::Ok << QStringList{"open /dev/i2c-7", "lock", "functions"} + boundSet();
     QTest::newRow("mainboard bus, not agreed")
         << "/dev/i2c-0" << false << "" << AdapterStatus::NotUsbAdapter << QStringList{};
     // Its own drivers keep their timeout and retries: i2c-dev would set ours for them too, until reboot.
     QTest::newRow("mainboard bus, agreed")
         << "/dev/i2c-0" << true << "i2c-0 SMBus I801 adapter at efa0" << AdapterStatus::Ok
-        << QStringList{"open /dev/i2c-0", "functions"};
+        << QStringList{"open /dev/i2c-0", "lock", "functions"};
     QTest::newRow("bus that does not exist") << "/dev/i2c-9" << true << "" << AdapterStatus::Unplugged << QStringList{};
 }
 
@@ -277,38 +293,47 @@ void tst_LinuxI2cAdapter::deviceSelection()
 void tst_LinuxI2cAdapter::openChecksTheAdapter_data()
 {
     QTest::addColumn<int>("openErrno");
+    QTest::addColumn<QString>("lockHolder");
     QTest::addColumn<quint64>("functions");
     QTest::addColumn<int>("timeoutErrno");
     QTest::addColumn<qint16>("status");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("problem");
 
-    const QStringList opened = QStringList{"open /dev/i2c-7", "functions"} + boundSet();
-    const QStringList words{"open /dev/i2c-7", "functions", "close 5"};
+    const QStringList opened = QStringList{"open /dev/i2c-7", "lock", "functions"} + boundSet();
+    const QStringList words{"open /dev/i2c-7", "lock", "functions", "close 5"};
     QTest::newRow("SMBus words and plain I2C")
-        << 0 << quint64(I2C_FUNC_I2C | I2C_FUNC_SMBUS_WORD_DATA) << 0 << AdapterStatus::Ok << opened << "";
+        << 0 << QString() << quint64(I2C_FUNC_I2C | I2C_FUNC_SMBUS_WORD_DATA) << 0 << AdapterStatus::Ok << opened << "";
     // The kernel emulates the words over plain I2C.
-    QTest::newRow("plain I2C only") << 0 << quint64(I2C_FUNC_I2C) << 0 << AdapterStatus::Ok << opened << "";
+    QTest::newRow("plain I2C only") << 0 << QString() << quint64(I2C_FUNC_I2C) << 0 << AdapterStatus::Ok << opened
+                                    << "";
     // Test mode is refused later, per transfer.
-    QTest::newRow("SMBus only") << 0 << quint64(I2C_FUNC_SMBUS_WORD_DATA | I2C_FUNC_SMBUS_BYTE_DATA) << 0
+    QTest::newRow("SMBus only") << 0 << QString() << quint64(I2C_FUNC_SMBUS_WORD_DATA | I2C_FUNC_SMBUS_BYTE_DATA) << 0
                                 << AdapterStatus::Ok << opened << "";
-    QTest::newRow("no word writes") << 0 << quint64(I2C_FUNC_SMBUS_READ_WORD_DATA | I2C_FUNC_SMBUS_BYTE_DATA) << 0
+    QTest::newRow("no word writes") << 0 << QString()
+                                    << quint64(I2C_FUNC_SMBUS_READ_WORD_DATA | I2C_FUNC_SMBUS_BYTE_DATA) << 0
                                     << AdapterStatus::NotSupported << words
                                     << "neither SMBus word transfers nor plain I2C";
     QTest::newRow("permission denied")
-        << EACCES << quint64(I2C_FUNC_I2C) << 0 << AdapterStatus::AccessDenied << QStringList{"open /dev/i2c-7"}
+        << EACCES << QString() << quint64(I2C_FUNC_I2C) << 0 << AdapterStatus::AccessDenied
+        << QStringList{"open /dev/i2c-7"}
         << "Install the udev rule 60-mz510x-i2c.rules, then log in at this computer's own screen or join the group";
     QTest::newRow("transfers cannot be bounded")
-        << 0 << quint64(I2C_FUNC_I2C) << EINVAL << AdapterStatus::InvalidArgument
-        << QStringList{"open /dev/i2c-7", "functions", "timeout 250 ms", "close 5"}
+        << 0 << QString() << quint64(I2C_FUNC_I2C) << EINVAL << AdapterStatus::InvalidArgument
+        << QStringList{"open /dev/i2c-7", "lock", "functions", "timeout 250 ms", "close 5"}
         << "bounding its transfers failed (" + qt_error_string(EINVAL) + ")";
-    QTest::newRow("no device node") << ENOENT << quint64(I2C_FUNC_I2C) << 0 << AdapterStatus::IoError
+    QTest::newRow("in use by another program")
+        << 0 << QString("mz510x-evsw, process 1234") << quint64(I2C_FUNC_I2C) << 0 << AdapterStatus::InUse
+        << QStringList{"open /dev/i2c-7", "lock", "close 5"}
+        << "is in use by mz510x-evsw, process 1234; end that program, or name another adapter with --adapter";
+    QTest::newRow("no device node") << ENOENT << QString() << quint64(I2C_FUNC_I2C) << 0 << AdapterStatus::IoError
                                     << QStringList{"open /dev/i2c-7"} << "sudo modprobe i2c-dev";
 }
 
 void tst_LinuxI2cAdapter::openChecksTheAdapter()
 {
     QFETCH(int, openErrno);
+    QFETCH(QString, lockHolder);
     QFETCH(quint64, functions);
     QFETCH(int, timeoutErrno);
     QFETCH(qint16, status);
@@ -316,6 +341,7 @@ void tst_LinuxI2cAdapter::openChecksTheAdapter()
     QFETCH(QString, problem);
     Bench bench;
     bench.system->openErrno = openErrno;
+    bench.system->lockHolder = lockHolder;
     bench.system->functionBits = functions;
     bench.system->timeoutErrno = timeoutErrno;
     QString name = QStringLiteral("i2c-7 USB SMBus bridge  port 1 (USB 04d8:00dd at port 1-2)");
@@ -363,7 +389,7 @@ void tst_LinuxI2cAdapter::functionsReadAgainOnce()
         bench.system->onOpen = [&bench] { bench.tree.removeBus(7); };
     QString name = QStringLiteral("i2c-7");
     QCOMPARE(bench.adapter->AdapterOpen(name), status);
-    const QStringList read{"open /dev/i2c-7", "functions", "functions"};
+    const QStringList read{"open /dev/i2c-7", "lock", "functions", "functions"};
     QCOMPARE(bench.system->calls, read + (status == AdapterStatus::Ok ? boundSet() : QStringList{"close 5"}));
     QCOMPARE(bench.problems.size(), problem.isEmpty() ? 0 : 1);
     if (!problem.isEmpty())
@@ -748,8 +774,28 @@ void tst_LinuxI2cAdapter::unplugClosesTheNodeAtOnce()
     QCOMPARE(bench.problems.size(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_LinuxI2cAdapter)
-#include "tst_linuxi2cadapter.moc"
+// The real flock on a file as on a node: the second opener learns who holds
+// it, and the lock goes with the close.
+void tst_LinuxI2cAdapter::aSecondProgramIsToldWhoHoldsTheLock()
+{
+    QTemporaryDir folder;
+    const QString node = folder.filePath("i2c-7");
+    QFile(node).open(QIODevice::WriteOnly);
+    KernelI2cSystemCalls kernel;
+    QString holder;
+    const int first = kernel.open(node);
+    QVERIFY(first >= 0);
+    QCOMPARE(kernel.lock(first, holder), 0);
+    const int second = kernel.open(node);
+    QCOMPARE(kernel.lock(second, holder), -EWOULDBLOCK);
+    QCOMPARE(holder, QStringLiteral("%1, process %2")
+                         .arg(QCoreApplication::applicationName().left(15))
+                         .arg(QCoreApplication::applicationPid()));
+    kernel.close(first);
+    QCOMPARE(kernel.lock(second, holder), 0);
+    kernel.close(second);
+}
+
 
 void tst_LinuxI2cAdapter::unplugMidTransferIsAnUnplug_data()
 {
@@ -845,3 +891,6 @@ void tst_LinuxI2cAdapter::errorsMeanWhatTheirDriverSays()
     QVERIFY(!bench.problems.isEmpty());
     QVERIFY2(bench.problems.first().contains(told), qPrintable(bench.problems.first()));
 }
+
+QTEST_GUILESS_MAIN(tst_LinuxI2cAdapter)
+#include "tst_linuxi2cadapter.moc"

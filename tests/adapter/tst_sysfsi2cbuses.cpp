@@ -17,6 +17,8 @@ private slots:
     void usbAdaptersAcceptedOthersRefused();
     void adaptersAsTheirDriversLeaveThem_data();
     void adaptersAsTheirDriversLeaveThem();
+    void usbBusIsAnAdapterByItsDriverAlone_data();
+    void usbBusIsAnAdapterByItsDriverAlone();
     void busNumberFromNameOrPath_data();
     void busNumberFromNameOrPath();
     void busNumberFollowsALinkToTheNode();
@@ -122,6 +124,45 @@ void tst_SysfsI2cBuses::adaptersAsTheirDriversLeaveThem()
     QVERIFY(!buses.present(7));
     QVERIFY(!buses.bus(7));
     QVERIFY(buses.buses().isEmpty());
+}
+
+void tst_SysfsI2cBuses::usbBusIsAnAdapterByItsDriverAlone_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<bool>("adapter");
+    for (const char *driver : {"i2c-tiny-usb", "cp2112", "mcp2221", "ft260", "i2c-diolan-u2c",
+                               "RobotFuzz Open Source InterFace, OSIF", "dln2-i2c", "viperboard-i2c"})
+        QTest::newRow(driver) << driver << true;
+    QTest::newRow("TV stick's tuner bus") << "em28xx" << false;
+    QTest::newRow("DVB stick") << "dvb_usb_dib0700" << false;
+    QTest::newRow("laptop's camera and power bridge") << "ljca-i2c" << false;
+    QTest::newRow("audio bridge") << "i2c-cp2615" << false;
+}
+
+// The program opens such a bus without a question, and the udev rule opens
+// it to the user: both go by the same drivers.
+void tst_SysfsI2cBuses::usbBusIsAnAdapterByItsDriverAlone()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, adapter);
+    I2cDriverBehaviour behaviour = i2cDriverBehaviours().first();
+    behaviour.driver = driver;
+    SysfsTree tree;
+    tree.addAdapter(7, behaviour);
+    const auto bus = SysfsI2cBuses(tree.root()).bus(7);
+    QVERIFY(bus && bus->usb);
+    QCOMPARE(bus->isAdapter(), adapter);
+    QCOMPARE(bus->leftAloneReason().isEmpty(), adapter);
+    if (!adapter)
+        QVERIFY2(bus->leftAloneReason().startsWith("below USB, but its driver (" + driver + ")"),
+                 qPrintable(bus->leftAloneReason()));
+
+    QFile rule(QStringLiteral(MZ_SOURCE_DIR "/resources/udev/60-mz510x-i2c.rules"));
+    QVERIFY(rule.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(rule.readAll());
+    const qsizetype start = text.indexOf("DRIVERS==\"") + 10;
+    const QStringList ruled = text.mid(start, text.indexOf('"', start) - start).split('|');
+    QCOMPARE(ruled.contains(driver), adapter);
 }
 
 void tst_SysfsI2cBuses::busNumberFromNameOrPath_data()

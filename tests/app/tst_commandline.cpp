@@ -40,6 +40,8 @@ void tst_CommandLine::parse_data()
     QTest::newRow("bad rate") << QStringList{"--adapter", "sim,fail=2"} << false << "" << 0.0 << -1 << -1 << "";
     QTest::newRow("unknown sim option") << QStringList{"--adapter", "sim,speed=3"} << false << "" << 0.0 << -1 << -1
                                         << "";
+    QTest::newRow("adapter twice") << QStringList{"--adapter", "sim", "--adapter=/dev/i2c-3"} << false << "" << 0.0
+                                   << -1 << -1 << "";
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << false << "" << 0.0 << -1 << -1 << "";
     QTest::newRow("stray argument") << QStringList{"file.txt"} << false << "" << 0.0 << -1 << -1 << "";
     // Qt's own options are left to Qt, with their values, in either form.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 const QByteArray Snapshot = "# mz510x register snapshot\n"
@@ -32,9 +33,16 @@ void choose(AppFixture &app, const char *action, const QString &answer)
     app.find<QAction>(action)->trigger();
 }
 
+// "<fifo>" makes a FIFO, "<zero>" a link to /dev/zero.
 QString writeFile(const AppFixture &app, const QByteArray &content)
 {
     const QString path = app.workFolder.filePath("board.txt");
+    if (content == "<fifo>")
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    if (content == "<zero>")
+        QFile::link("/dev/zero", path);
+    if (content.startsWith('<'))
+        return path;
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(content);
@@ -49,6 +57,8 @@ class tst_Snapshots : public QObject
 private slots:
     void saveReadsTheSixRegistersIntoTheFile();
     void restoreWritesInItsOrder();
+    void snapshotOfAnotherPartAsksFirst_data();
+    void snapshotOfAnotherPartAsksFirst();
     void panelsReadWhatARestoreWrote();
     void panelsStayAfterAFailedRestore();
     void malformedFileNamesTheLineAndWritesNothing_data();
@@ -92,6 +102,30 @@ void tst_Snapshots::restoreWritesInItsOrder()
     QVERIFY(form.statusBar()->currentMessage().startsWith(
         "Restored Input Current, Charge Voltage, Charge Current, Charge Option from "));
     QVERIFY(app.messages.shown.isEmpty());
+    QVERIFY(app.messages.questions.isEmpty()); // a snapshot of the window's part
+}
+
+void tst_Snapshots::snapshotOfAnotherPartAsksFirst_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("restored all the same") << true;
+    QTest::newRow("not restored") << false;
+}
+
+void tst_Snapshots::snapshotOfAnotherPartAsksFirst()
+{
+    QFETCH(bool, answer);
+    AppFixture app;
+    app.start();
+    app.messages.answer = answer;
+    choose(app, "mnuRestoreRegisters", writeFile(app, QByteArray(Snapshot).replace("mz5101", "mz5093")));
+    QCOMPARE(app.messages.questions.size(), 1);
+    QVERIFY2(app.messages.questions.first().contains("board.txt was saved from part mz5093, and the part chosen in "
+                                                     "the window is mz5101"),
+             qPrintable(app.messages.questions.first()));
+    QCOMPARE(writes(app).size(), answer ? 4 : 0);
+    if (!answer)
+        QVERIFY(app.transactions().isEmpty());
 }
 
 void tst_Snapshots::panelsReadWhatARestoreWrote()
@@ -136,6 +170,9 @@ void tst_Snapshots::malformedFileNamesTheLineAndWritesNothing_data()
     QTest::newRow("truncated") << Snapshot.left(Snapshot.indexOf("charge-voltage"))
                                << "board.txt: line 6: the snapshot ends without charge-voltage.";
     QTest::newRow("empty") << QByteArray() << "board.txt: line 1: not an mz510x register snapshot";
+    QTest::newRow("FIFO") << QByteArray("<fifo>") << "board.txt: it is a FIFO, not a regular file"; // would block
+    QTest::newRow("link to /dev/zero") << QByteArray("<zero>")
+                                       << "board.txt: it is a character device, not a regular file";
 }
 
 void tst_Snapshots::malformedFileNamesTheLineAndWritesNothing()

@@ -4,22 +4,30 @@
 #include "support/PanelProbe.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <sys/stat.h>
 
 using Writes = QList<QPair<int, quint16>>;
 
 namespace {
-void writeInputFile(const AppFixture &app, const QByteArray &content)
+// A file written a while ago, unless `justNow`: a file cut short that changed
+// within the last second waits one period for its writer.
+void writeInputFile(const AppFixture &app, const QByteArray &content, bool justNow = false)
 {
     QFile file(QDir(app.workFolder.path()).filePath("mz5101InputData.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+    file.flush(); // or the write would come after the time set
+    if (!justNow)
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
 }
 
 void tick(AppFixture &app)
@@ -41,9 +49,13 @@ class tst_InputFileService : public QObject
 private slots:
     void tickShowsAndWrites_data();
     void tickShowsAndWrites();
-    void aFileThatNeverEndsIsReadNoFurtherThanItsStart();
+    void fileCutShortJustNowWaitsOnePeriod_data();
+    void fileCutShortJustNowWaitsOnePeriod();
+    void whatIsNotARegularFileIsSkipped_data();
+    void whatIsNotARegularFileIsSkipped();
     void periodComesFromTheRefreshFieldAtEveryTick();
     void zeroPausesAndTickingStartsOver();
+    void pausedServiceGoesOnByItself();
     void periodFieldsTakeWholeSecondsOnly_data();
     void periodFieldsTakeWholeSecondsOnly();
 };
@@ -106,6 +118,10 @@ void tst_InputFileService::tickShowsAndWrites_data()
         << QByteArray("F902,2048,16800,4096\r\n") + QByteArray(1 << 20, 'x')
         << Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
         << QStringList{"F902", "2048", "16800", "4096"} << none << false;
+    // Written as its leading digits, as a bad item is told: a letter O typed for a zero.
+    QTest::newRow("text after the charge option's digits")
+        << QByteArray("F9O2,2048,16800,4096") << Writes{{0x12, 0x00F9}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
+        << QStringList{"00F9", "2048", "16800", "4096"} << none << true;
     QTest::newRow("empty charge option counts as 0")
         << QByteArray(",2048,16800,4096") << Writes{{0x12, 0x0000}, {0x14, 0x0800}, {0x15, 0x41A0}, {0x3F, 0x1000}}
         << QStringList{"0000", "2048", "16800", "4096"} << none << false;
@@ -137,6 +153,7 @@ void tst_InputFileService::tickShowsAndWrites()
     QCOMPARE(shownWarnings, warnings);
     const QString status = app.form->statusBar()->currentMessage();
     QCOMPARE(status.contains("mz5101InputData.txt"), complaint);
+    QCOMPARE(app.find<QLabel>("lblCondition")->text().contains("mz5101InputData.txt"), complaint);
     QVERIFY(app.messages.shown.isEmpty());
     if (!complaint) {
         // The Charge Option row shows the word with the selected part's grey bits.
@@ -146,17 +163,64 @@ void tst_InputFileService::tickShowsAndWrites()
     }
 }
 
-void tst_InputFileService::aFileThatNeverEndsIsReadNoFurtherThanItsStart()
+void tst_InputFileService::fileCutShortJustNowWaitsOnePeriod_data()
 {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("heldBack");
+    QTest::newRow("cut short") << QByteArray("F902,2048,16") << true;
+    QTest::newRow("whole") << QByteArray("F902,2048,16800,4096") << false;
+    QTest::newRow("a bad item is no writer at work") << QByteArray("F902,2048,1x") << false;
+}
+
+// "F902,2048,16" on its way to 16800 mV: the first tick writes nothing, the
+// next takes the file as it stands then.
+void tst_InputFileService::fileCutShortJustNowWaitsOnePeriod()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, heldBack);
     AppFixture app;
     app.start();
-    QVERIFY(QFile::link("/dev/zero", QDir(app.workFolder.path()).filePath("mz5101InputData.txt")));
+    app.find<QCheckBox>("chkInputFile")->click();
+    writeInputFile(app, content, true);
+    const QString voltageBefore = app.find<QLineEdit>("txtChargeVoltage")->text();
+    tick(app);
+    QCOMPARE(PanelProbe::wordWrites(app).isEmpty(), heldBack);
+    const QString status = app.form->statusBar()->currentMessage();
+    QCOMPARE(status.endsWith("holds 3 of the 4 items and changed just now: held back for one period"), heldBack);
+    if (!heldBack)
+        return;
+    QCOMPARE(app.find<QLineEdit>("txtChargeVoltage")->text(), voltageBefore); // nothing shown either
+    tick(app);
+    QCOMPARE(PanelProbe::wordWrites(app), (Writes{{0x12, 0xF902}, {0x14, 0x0800}, {0x15, 0x0010}, {0x3F, 0x1000}}));
+}
+
+void tst_InputFileService::whatIsNotARegularFileIsSkipped_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("FIFO") << "fifo"
+                          << "it is a FIFO, not a regular file"; // open() would block the window
+    QTest::newRow("link to /dev/zero") << "zero"
+                                       << "it is a character device, not a regular file";
+}
+
+void tst_InputFileService::whatIsNotARegularFileIsSkipped()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, told);
+    AppFixture app;
+    app.start();
+    const QString path = QDir(app.workFolder.path()).filePath("mz5101InputData.txt");
+    if (what == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/zero", path));
     app.find<QCheckBox>("chkInputFile")->click();
     tick(app);
-    // Nothing but NUL characters: the first item is not valid, the held values go out.
+    // The held values go out, as for a file that cannot be read.
     QCOMPARE(PanelProbe::wordWrites(app), (Writes{{0x12, 0xF902}, {0x14, 0x0000}, {0x15, 0x0000}, {0x3F, 0x1000}}));
     const QString status = app.form->statusBar()->currentMessage();
-    QVERIFY2(status.contains("mz5101InputData.txt item 1 \"????"), qPrintable(status));
+    QVERIFY2(status.endsWith("mz5101InputData.txt: " + told), qPrintable(status));
 }
 
 void tst_InputFileService::periodComesFromTheRefreshFieldAtEveryTick()
@@ -219,6 +283,27 @@ void tst_InputFileService::zeroPausesAndTickingStartsOver()
     QCOMPARE(PanelProbe::wordWrites(app).size(), 4);
     QCOMPARE(timer->interval(), 2000);
     QVERIFY(!condition->isVisible());
+}
+
+// The paused service's timer runs on to see the field change: let it run, and
+// the service goes on without a click once the field holds a period.
+void tst_InputFileService::pausedServiceGoesOnByItself()
+{
+    AppFixture app;
+    app.start();
+    writeInputFile(app, "F902,2048,16800,4096");
+    auto *timer = app.find<PeriodicTimer>("tmrDataInput");
+    auto *field = app.find<QLineEdit>("txtRefreshTime");
+    field->setText("0");
+    QSignalSpy ticks(timer, &PeriodicTimer::timeout);
+    app.find<QCheckBox>("chkInputFile")->click();
+    QVERIFY(ticks.wait(5000)); // the first read, 20 ms on: paused there
+    QVERIFY(app.form->statusBar()->currentMessage().startsWith("Input by File paused: "));
+    QVERIFY(ticks.wait(5000)); // paused, and still ticking
+    QCOMPARE(app.trace(), QStringList());
+    field->setText("1");
+    QVERIFY(ticks.wait(5000));
+    QCOMPARE(PanelProbe::wordWrites(app).size(), 4);
 }
 
 void tst_InputFileService::periodFieldsTakeWholeSecondsOnly_data()

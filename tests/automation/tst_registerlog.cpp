@@ -1,4 +1,5 @@
 // "Start Log (Read)": the log file, its lines, and what each sample shows.
+#include "app/frmMessages.h"
 #include "automation/LogFormat.h"
 #include "automation/RegisterLog.h"
 #include "common/PeriodicTimer.h"
@@ -14,8 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 const QDateTime Start(QDate(2024, 1, 31), QTime(9, 30, 5));
@@ -64,9 +68,16 @@ private slots:
     void startingTwiceInOneSecondAppends();
     void stopAndStartOpensANewFile();
     void unwritableFolderLosesLinesButGoesOn();
+    void takenNameIsNeitherFollowedNorOpened_data();
+    void takenNameIsNeitherFollowedNorOpened();
+    void fileReplacedUnderTheLogIsLeftAlone();
+    void logFileMadeAgainStartsWithItsHeader_data();
+    void logFileMadeAgainStartsWithItsHeader();
     void logFormatSetting_data();
     void logFormatSetting();
     void csvLog();
+    void settingTheSystemTimeMovesNoElapsedTime_data();
+    void settingTheSystemTimeMovesNoElapsedTime();
     void menuChoosesTheFormatOfTheNextLog();
     void fullDiskKeepsLinesWholeAndCountsTheLost();
     void logThatCannotStartUnticksItsBox_data();
@@ -205,6 +216,94 @@ void tst_RegisterLog::unwritableFolderLosesLinesButGoesOn()
     QVERIFY(app.form->statusBar()->currentMessage().contains("(2 lost so far)"));
 }
 
+void tst_RegisterLog::takenNameIsNeitherFollowedNorOpened_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("link to a file of the user") << "link";
+    QTest::newRow("link to nothing yet") << "dangling";
+    QTest::newRow("FIFO") << "fifo"; // would block the window in open()
+    QTest::newRow("another window's log") << "file";
+}
+
+void tst_RegisterLog::takenNameIsNeitherFollowedNorOpened()
+{
+    QFETCH(QString, what);
+    AppFixture &app = *m_app;
+    const QDir folder(app.workFolder.path());
+    const QString name = folder.filePath("mz5101_20240131093005_log.txt");
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("precious");
+    if (what == "link" || what == "file") {
+        QFile file(what == "link" ? target : name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("theirs\n");
+    }
+    if (what == "link" || what == "dangling")
+        QVERIFY(QFile::link(target, name));
+    if (what == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app);
+    const auto *log = app.form->findChild<RegisterLog *>();
+    QCOMPARE(log->LogFilePath(), folder.filePath("mz5101_20240131093005_2_log.txt"));
+    QCOMPARE(readLog(app, "mz5101_20240131093005_2_log.txt").count("\r\n"), 2);
+    QVERIFY(app.find<frmMessages>("frmMessages")
+                ->text()
+                .contains("Logging to " + log->LogFilePath() + " (mz5101_20240131093005_log.txt was taken)"));
+    if (what == "link" || what == "file")
+        QCOMPARE(readLog(app, what == "link" ? target : name), QByteArray("theirs\n"));
+    if (what == "dangling")
+        QVERIFY(!QFile::exists(target));
+}
+
+void tst_RegisterLog::fileReplacedUnderTheLogIsLeftAlone()
+{
+    AppFixture &app = *m_app;
+    const QString name = QDir(app.workFolder.path()).filePath("mz5101_20240131093005_log.txt");
+    app.find<QCheckBox>("chkLogTime")->click();
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("precious");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("theirs\n");
+    }
+    QVERIFY(QFile::remove(name));
+    QVERIFY(QFile::link(target, name));
+    sample(app);
+    QCOMPARE(readLog(app, target), QByteArray("theirs\n"));
+    QVERIFY2(app.form->statusBar()->currentMessage().contains("a symbolic link now stands at its name (1 lost so far)"),
+             qPrintable(app.form->statusBar()->currentMessage()));
+}
+
+void tst_RegisterLog::logFileMadeAgainStartsWithItsHeader_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("classic") << "classic";
+    QTest::newRow("csv") << "csv";
+}
+
+void tst_RegisterLog::logFileMadeAgainStartsWithItsHeader()
+{
+    QFETCH(QString, format);
+    AppFixture &app = *m_app;
+    const bool csv = format == "csv";
+    app.form->findChild<RegisterLog *>()->setFormat(csv ? LogFormat::Kind::Csv : LogFormat::Kind::Classic);
+    const QString name = csv ? "mz5101_20240131093005_log.csv" : "mz5101_20240131093005_log.txt";
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app);
+    // The folder removed and made again, as a clean-up script might.
+    QVERIFY(app.workFolder.remove());
+    QVERIFY(QDir().mkpath(app.workFolder.path()));
+    sample(app);
+    const QList<QByteArray> lines = readLog(app, name).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0] + '\n', csv ? CsvFormat::headerRow() : LogFormat::headerLine());
+    QVERIFY(lines[1].startsWith(csv ? "2," : " 2 ,"));
+    QVERIFY(app.find<frmMessages>("frmMessages")->text().contains("made again, with its header, at sample 2"));
+}
+
 void tst_RegisterLog::logFormatSetting_data()
 {
     QTest::addColumn<QByteArray>("settings");
@@ -261,6 +360,50 @@ void tst_RegisterLog::csvLog()
 
 // The menu writes the choice into the settings, changing that line alone, and
 // a log already running keeps its format.
+void tst_RegisterLog::settingTheSystemTimeMovesNoElapsedTime_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<qint64>("stepMs");
+    QTest::addColumn<QString>("elapsed"); // of the third sample, 2 s after the first
+    QTest::addColumn<QString>("told");
+    QTest::newRow("classic, back an hour") << "classic" << qint64(-3600000) << " 2 ,"
+                                           << "set back by 3600.000 s before log sample 2";
+    QTest::newRow("csv, forward a day") << "csv" << qint64(86400000) << ",2.000,"
+                                        << "set forward by 86400.000 s before log sample 2";
+}
+
+void tst_RegisterLog::settingTheSystemTimeMovesNoElapsedTime()
+{
+    QFETCH(QString, format);
+    QFETCH(qint64, stepMs);
+    QFETCH(QString, elapsed);
+    QFETCH(QString, told);
+    AppFixture &app = *m_app;
+    const bool csv = format == "csv";
+    app.form->findChild<RegisterLog *>()->setFormat(csv ? LogFormat::Kind::Csv : LogFormat::Kind::Classic);
+    QSignalSpy samples(app.form->findChild<RegisterLog *>(), &RegisterLog::sampleTaken);
+    app.find<QCheckBox>("chkLogTime")->click();
+    sample(app);
+    app.clock.setSystemTime(app.clock.now().addMSecs(stepMs)); // the time set while the log runs
+    sample(app);
+    sample(app);
+    const QList<QByteArray> lines =
+        readLog(app, csv ? "mz5101_20240131093005_log.csv" : "mz5101_20240131093005_log.txt").split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[3].contains(elapsed.toLatin1()), lines[3].constData());
+    // The time of day follows the new time.
+    const QDateTime third = Start.addMSecs(3000 + stepMs);
+    QVERIFY(lines[3].contains((csv ? CsvFormat::isoTime(third) : stamp(third)).toLatin1()));
+    // The plot's samples stay one second apart.
+    QCOMPARE(samples.size(), 3);
+    const auto msecsOf = [&](int i) { return samples[i][0].value<Samples::Reading>().msecs; };
+    QCOMPARE(msecsOf(1) - msecsOf(0), 1000);
+    QCOMPARE(msecsOf(2) - msecsOf(1), 1000);
+    const QString messages = app.find<frmMessages>("frmMessages")->text();
+    QVERIFY2(messages.contains("The system's time was " + told), qPrintable(messages));
+    QCOMPARE(messages.count("The system's time was set"), 1);
+}
+
 void tst_RegisterLog::menuChoosesTheFormatOfTheNextLog()
 {
     AppFixture &app = *m_app;
@@ -323,6 +466,18 @@ void tst_RegisterLog::fullDiskKeepsLinesWholeAndCountsTheLost()
 
     app.find<QCheckBox>("chkLogTime")->click();
     QVERIFY(app.form->statusBar()->currentMessage().startsWith("Log stopped after 4 samples, 2 of them lost: "));
+
+    // A new log counts its own losses from 0.
+    app.clock.advance(5000);
+    app.find<QCheckBox>("chkLogTime")->click();
+    QCOMPARE(qobject_cast<RegisterLog *>(app.find<PeriodicTimer>("tmrLogTimeOut")->parent())->LostLineCount(), 0);
+    {
+        const FullDisk full(0);
+        sample(app);
+    }
+    QVERIFY2(app.form->statusBar()->currentMessage().endsWith("(1 lost so far)"),
+             qPrintable(app.form->statusBar()->currentMessage()));
+    QCOMPARE(condition->text(), QString("Log losing lines: 1 lost so far"));
 }
 
 void tst_RegisterLog::logThatCannotStartUnticksItsBox_data()

@@ -1,9 +1,11 @@
 // mz510x list on a machine's buses (a sysfs tree): the USB adapters with
-// their identity, the computer's own buses left alone, exit 1 without any.
+// their identity, the computer's own buses and other USB devices' buses left
+// alone, exit 1 without any.
 #include "adapter/SysfsI2cBuses.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/Invocation.h"
+#include "support/I2cDriverBehaviours.h"
 #include "support/SysfsTree.h"
 
 #include <QBuffer>
@@ -22,6 +24,7 @@ private slots:
 void tst_AdapterList::listsUsbAdaptersAndLeavesTheRestAlone_data()
 {
     QTest::addColumn<bool>("withUsb");
+    QTest::addColumn<bool>("withTuner");  // a TV stick's bus below USB
     QTest::addColumn<QString>("adapter"); // --adapter
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
@@ -29,39 +32,41 @@ void tst_AdapterList::listsUsbAdaptersAndLeavesTheRestAlone_data()
 
     const QString leftAlone =
         "i2c-0\tleft alone\tSMBus I801 adapter at efa0\tnot attached through USB: a bus of this computer\n";
-    QTest::newRow("a USB adapter") << true << "" << 0
+    QTest::newRow("a USB adapter") << true << false << "" << 0
                                    << leftAlone +
                                           "i2c-7\tuse\ti2c-tiny-usb at bus 001 device 004\tUSB 0403:c631 at port 1-2\n"
                                    << "";
     QTest::newRow("--adapter names the USB adapter")
-        << true << "/dev/i2c-7" << 0 << "i2c-7\tuse\ti2c-tiny-usb at bus 001 device 004\tUSB 0403:c631 at port 1-2\n"
+        << true << false << "/dev/i2c-7" << 0
+        << "i2c-7\tuse\ti2c-tiny-usb at bus 001 device 004\tUSB 0403:c631 at port 1-2\n"
         << "";
-    QTest::newRow("only the computer's bus")
-        << false << "" << 1 << leftAlone
-        << "mz510x: no USB I2C adapter found; plug one in and load i2c-dev (sudo modprobe i2c-dev), or use --adapter "
-           "sim\n";
+    const QString noAdapter = "mz510x: no USB I2C adapter found; plug one in and load i2c-dev (sudo modprobe i2c-dev), "
+                              "or use --adapter sim\n";
+    QTest::newRow("only the computer's bus") << false << false << "" << 1 << leftAlone << noAdapter;
+    QTest::newRow("a USB bus that is no adapter")
+        << false << true << "" << 1
+        << leftAlone + "i2c-8\tleft alone\tem28xx #0\tbelow USB, but its driver (em28xx) is not one of a USB-to-I2C "
+                       "adapter: the bus of another device, such as a TV tuner or a camera\n"
+        << noAdapter;
 }
 
 void tst_AdapterList::listsUsbAdaptersAndLeavesTheRestAlone()
 {
     QFETCH(bool, withUsb);
+    QFETCH(bool, withTuner);
     QFETCH(QString, adapter);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
     SysfsTree tree;
     tree.addBus(0, "pci0000:00/0000:00:1f.4", "SMBus I801 adapter at efa0", {"pci0000:00/0000:00:1f.4=pci"});
-    if (withUsb) {
-        // The interface belongs to usb too; the identity is the device's, one folder up.
-        const QString device = "pci0000:00/0000:00:14.0/usb1/1-2";
-        tree.addBus(7, device + "/1-2:1.0", "i2c-tiny-usb at bus 001 device 004",
-                    {device + "=usb", device + "/1-2:1.0=usb"});
-        for (const auto &[name, value] :
-             {std::pair{"idVendor", "0403"}, {"idProduct", "c631"}, {"busnum", "1"}, {"devnum", "4"}}) {
-            QFile file(tree.root() + "/devices/" + device + "/" + name);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(value) + '\n');
-        }
+    if (withUsb)
+        tree.addAdapter(7, i2cDriverBehaviours().first());
+    if (withTuner) {
+        I2cDriverBehaviour tuner = i2cDriverBehaviours().first();
+        tuner.driver = "em28xx";
+        tuner.adapterName = "em28xx #0";
+        tree.addAdapter(8, tuner, "1-3");
     }
     QString error;
     QStringList arguments{"mz510x", "list"};

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 const QByteArray Snapshot = "# mz510x register snapshot\n"
@@ -87,6 +88,9 @@ private slots:
     void busTraceOnStandardOutputOnAFullDisk();
     void logOnAFullDiskKeepsWholeLines();
     void logEndsOnCtrlCWithEverySampleWritten();
+    void logFollowsAnUnplugAndTakesTheAdapterBack();
+    void ctrlCEndsTheWaitForAFifoReader_data();
+    void ctrlCEndsTheWaitForAFifoReader();
     void completion_data();
     void completion();
 };
@@ -235,7 +239,7 @@ void tst_Cli::commandLine_data()
                                                     << "line 2: unknown part 'mz9999'" << none;
     QTest::newRow("snapshot restore: huge")
         << QStringList{"snapshot", "restore", "{dir}/in.txt"} << Snapshot + QByteArray(100000, '#') << 2 << ""
-        << "too large for a register snapshot" << none;
+        << "in.txt: it is larger than 65536 bytes, more than such a file may hold; nothing was written" << none;
     QTest::newRow("snapshot restore: missing file")
         << QStringList{"snapshot", "restore", "{dir}/missing.txt"} << noInput << 2 << ""
         << "cannot read .*missing.txt: No such file or directory; nothing was written" << none;
@@ -276,6 +280,9 @@ void tst_Cli::commandLine_data()
                                   << "" << none;
     QTest::newRow("no command") << QStringList{} << noInput << 2 << ""
                                 << "no command given; see mz510x --help" << none;
+    QTest::newRow("--adapter twice")
+        << QStringList{"read", "--adapter", "sim", "--adapter", "sim:mz5093"} << noInput << 2 << ""
+        << "--adapter takes one value, not 2 \\('sim', 'sim:mz5093'\\); see mz510x read --help" << none;
     QTest::newRow("unknown command") << QStringList{"raed"} << noInput << 2 << ""
                                      << "unknown command 'raed' \\(did you mean 'read'\\?\\)" << none;
     QTest::newRow("unknown command, nothing like it")
@@ -298,7 +305,7 @@ void tst_Cli::commandLine_data()
     QTest::newRow("log: a failing bus is logged as N/A")
         << QStringList{"log", "--adapter", "sim,unplug-after=2", "--period", "0.05", "--count", "1"} << noInput << 1
         << "\r\n 1 , .* F902, .* 0, .* N/A, .* N/A\r\n$"
-        << "^mz510x: sample 1: reading Charge Voltage .*logged as N/A\n"
+        << "^mz510x: the adapter SIM mz5101 evaluation board .* was unplugged: logging N/A until it is back\n$"
         << none;
     QTest::newRow("log: to a full disk") << QStringList{"log", "--period", "0.05",     "--count",
                                                         "1",   "--output", "/dev/full"}
@@ -493,8 +500,16 @@ void tst_Cli::savedSnapshotRestoresOntoAnotherBoard()
     QVERIFY2(diff.out.endsWith("Device ID (0xFF): 0x001D in " + file + ", 0x000B in the chip; bits 4, 2, 1\n"),
              qPrintable(diff.out));
 
-    const Run restored =
+    // Another part's snapshot waits for --force.
+    const Run refused =
         run(dir, {"snapshot", "restore", file, "--adapter", "sim", "--bus-trace", dir.filePath("trace.txt")});
+    QCOMPARE(refused.exitCode, 2);
+    QCOMPARE(refused.err, "mz510x: " + file +
+                              " was saved from part mz5093, not mz5101, the board's part; nothing was written. Name "
+                              "the board's part with --part, or restore it all the same with --force\n");
+    QVERIFY(refused.trace.isEmpty());
+    const Run restored = run(
+        dir, {"snapshot", "restore", file, "--force", "--adapter", "sim", "--bus-trace", dir.filePath("trace.txt")});
     QCOMPARE(restored.exitCode, 0);
     QCOMPARE(writesIn(restored.trace),
              (QStringList{"reg=0x3F data=1000", "reg=0x15 data=0000", "reg=0x14 data=0000", "reg=0x12 data=F902"}));
@@ -523,6 +538,52 @@ void tst_Cli::logEndsOnCtrlCWithEverySampleWritten()
     QVERIFY(lines.size() > 4);
     for (qsizetype i = 1; i + 1 < lines.size(); ++i)
         QVERIFY2(lines[i].startsWith(' ' + QByteArray::number(i) + ' '), lines[i].constData());
+}
+
+void tst_Cli::logFollowsAnUnplugAndTakesTheAdapterBack()
+{
+    QTemporaryDir dir;
+    // Two samples, then the board unplugs for 300 ms, again and again.
+    const Run result =
+        run(dir, {"log", "--adapter", "sim,unplug-after=8,replug-after=300", "--period", "0.1", "--count", "12"});
+    QCOMPARE(result.exitCode, 1); // samples were N/A
+    const QStringList lines = result.out.split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 13);
+    const qsizetype away = lines.indexOf(QRegularExpression(".*N/A.*"));
+    QVERIFY(away > 0);
+    QVERIFY2(lines.mid(away).filter(QRegularExpression("F902,")).size() > 0, qPrintable(result.out));
+    QVERIFY2(result.err.contains("was unplugged: logging N/A until it is back\n"), qPrintable(result.err));
+    QVERIFY2(result.err.contains("mz510x: the adapter is back: SIM mz5101 evaluation board; logging goes on\n"),
+             qPrintable(result.err));
+    QVERIFY(!result.err.contains("logged as N/A")); // told once, not per register
+}
+
+void tst_Cli::ctrlCEndsTheWaitForAFifoReader_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("log output") << "--output";
+    QTest::newRow("bus trace") << "--bus-trace";
+}
+
+void tst_Cli::ctrlCEndsTheWaitForAFifoReader()
+{
+    QFETCH(QString, option);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    process.start(QStringLiteral(MZ510X_PROGRAM), {"log", "--adapter", "sim", "--period", "1", option, fifo});
+    QVERIFY(process.waitForStarted());
+    QTest::qWait(300); // it waits for a reader of the FIFO, with Ctrl+C held back for the log
+    ::kill(pid_t(process.processId()), SIGINT);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        QFAIL("Ctrl+C did not end the wait");
+    }
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(process.readAllStandardError().contains("stopped while waiting for a program to read from the FIFO"),
+             "no reason given");
 }
 
 void tst_Cli::completion_data()

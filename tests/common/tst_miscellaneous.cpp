@@ -2,17 +2,12 @@
 // wait and centring.
 #include "common/Miscellaneous.h"
 #include "support/FakeClock.h"
-#include "support/FullDisk.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <optional>
 
 class tst_Miscellaneous : public QObject
 {
@@ -27,8 +22,6 @@ private slots:
     void keyFilters();
     void secondsToMilliseconds_data();
     void secondsToMilliseconds();
-    void saveWhole_data();
-    void saveWhole();
     void waitSecondsZeroRunsNoEvent();
     void waitSecondsRunsEventsUntilDue();
     void waitSecondsEndsAtMidnight();
@@ -122,43 +115,6 @@ void tst_Miscellaneous::secondsToMilliseconds()
     QFETCH(int, limit);
     QFETCH(int, milliseconds);
     QCOMPARE(Miscellaneous::SecondsToMilliseconds(text, limit).value_or(-1), milliseconds);
-}
-
-void tst_Miscellaneous::saveWhole_data()
-{
-    QTest::addColumn<qint64>("room"); // bytes a file may take; -1: no limit
-    QTest::addColumn<QString>("why");
-    QTest::newRow("room for all") << qint64(-1) << "";
-    // Held in QFile's buffer, then cut at the flush (which QSaveFile::commit() did not see).
-    QTest::newRow("full in the middle") << qint64(100) << "File too large";
-    QTest::newRow("full from the start") << qint64(0) << "File too large";
-}
-
-void tst_Miscellaneous::saveWhole()
-{
-    QFETCH(qint64, room);
-    QFETCH(QString, why);
-    QTemporaryDir folder;
-    const QString path = folder.filePath("saved.txt");
-    {
-        QFile earlier(path);
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write("earlier\n");
-    }
-    const QByteArray data(1000, 'x');
-    QString said;
-    {
-        std::optional<FullDisk> full;
-        if (room >= 0)
-            full.emplace(room);
-        QSaveFile file(path);
-        said = Miscellaneous::SaveWhole(file, data);
-    }
-    QCOMPARE(said, why);
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), why.isEmpty() ? data : QByteArray("earlier\n"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"saved.txt"}); // no temporary file left
 }
 
 void tst_Miscellaneous::waitSecondsZeroRunsNoEvent()

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 QByteArray readFile(const QString &path)
@@ -32,6 +34,8 @@ private slots:
     void valueIsCutToTheBuffer();
     void unwritableFolderKeepsTheDefault();
     void fullDiskLeavesTheFileAsItWas();
+    void fileThatIsNotReadIsNotReplaced_data();
+    void fileThatIsNotReadIsNotReplaced();
 };
 
 void tst_Settings::getIniSetting_data()
@@ -140,6 +144,40 @@ void tst_Settings::fullDiskLeavesTheFileAsItWas()
     }
     QCOMPARE(readFile(path), before);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"mz510xEV.ini"}); // no temporary file left
+}
+
+void tst_Settings::fileThatIsNotReadIsNotReplaced_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("FIFO") << "fifo"
+                          << "it is a FIFO, not a regular file"; // open() would block the start
+    QTest::newRow("link to /dev/zero") << "zero"
+                                       << "it is a character device, not a regular file";
+    QTest::newRow("larger than 1 MB") << "large"
+                                      << "it is larger than 1048576 bytes, more than such a file may hold";
+}
+
+void tst_Settings::fileThatIsNotReadIsNotReplaced()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, problem);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("mz510xEV.ini");
+    const QByteArray large = "[system]\nLog Time=7\n" + QByteArray(IniFile::MaximumBytes, ';');
+    if (what == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (what == "zero")
+        QVERIFY(QFile::link("/dev/zero", path));
+    if (what == "large")
+        writeFile(path, large);
+    QCOMPARE(IniFile(path).problem(), problem);
+    QCOMPARE(GetIniSetting("system", "Log Time", "5", path), QString("5"));
+    QVERIFY(!IniFile(path).setValue("system", "Log Format", "csv"));
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), what == "zero");
+    if (what == "large")
+        QCOMPARE(readFile(path), large);
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

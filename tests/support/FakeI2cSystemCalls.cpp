@@ -35,6 +35,13 @@ void FakeI2cSystemCalls::close(int fd)
     calls << QStringLiteral("close %1").arg(fd);
 }
 
+int FakeI2cSystemCalls::lock(int, QString &holder)
+{
+    calls << QStringLiteral("lock");
+    holder = lockHolder;
+    return lockHolder.isEmpty() ? 0 : -EWOULDBLOCK;
+}
+
 int FakeI2cSystemCalls::functions(int, quint64 &functions)
 {
     calls << QStringLiteral("functions");

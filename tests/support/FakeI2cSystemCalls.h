@@ -18,6 +18,7 @@ public:
     static constexpr int AdapterTimeout = -1;
 
     int openErrno = 0;
+    QString lockHolder; // not empty: another program holds the lock
     int functionsErrno = 0;
     int functionsFailures = 0; // the first reads of the functions fail: with functionsErrno, or answering 0
     quint64 functionBits = 0;  // set to every function the adapter needs by the constructor
@@ -42,6 +43,7 @@ public:
 
     int open(const QString &devicePath) override;
     void close(int fd) override;
+    int lock(int fd, QString &holder) override;
     int functions(int fd, quint64 &functions) override;
     int setTimeout(int fd, int milliseconds) override;
     int setRetries(int fd, int retries) override;
