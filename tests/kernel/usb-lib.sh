@@ -64,10 +64,12 @@ run() {
 
 # The same command on the simulated board.
 run_sim() {
-    local name="$1"
+    local name="$1" start
     shift
+    start="$(now)"
     "$mz" "$@" --adapter sim --bus-trace "$work/$name.sim.trace" > "$work/$name.sim.out" 2> "$work/$name.sim.err"
     echo $? > "$work/$name.sim.status"
+    echo "time: mz510x $* --adapter sim took $(since "$start") s"
 }
 
 # The register operations of a trace, without the milliseconds (and without

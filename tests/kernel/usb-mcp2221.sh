@@ -26,8 +26,16 @@ exercise_adapter 04d8:00dd "$serial" "$responder"
 # Plugged in again, the chip has kept its registers.
 start="$(now)"
 kill -USR2 "$responder"
-check "the responder binds again" wait_for_lines "$work/responder.out" "^ready serial=$serial" 2 60
+# The bus is there long before the driver's probe is over; what a read sees
+# meanwhile is shown, not checked.
 bus="$(wait_for_bus "MCP2221")"
+echo "time: plugged in again, /dev/i2c-$bus was there after $(since "$start") s"
+usb="$(readlink -f "/sys/bus/i2c/devices/i2c-$bus" | grep -o '.*/usb[0-9]*/[0-9-]*' | head -1)"
+serial_start="$(now)"
+echo "the USB device's serial, read from sysfs: $(cat "$usb/serial"), took $(since "$serial_start") s"
+run early read charge-current
+show early
+check "the responder binds again" wait_for_lines "$work/responder.out" "^ready serial=$serial" 2 60
 echo "time: plugged in again, /dev/i2c-$bus was ready after $(since "$start") s"
 run again read charge-current
 show again

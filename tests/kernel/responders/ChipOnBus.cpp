@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 ChipOnBus::ChipOnBus(quint16 deviceId, quint8 testBusAddress)
     : m_model(deviceId, QStringLiteral("responder"))

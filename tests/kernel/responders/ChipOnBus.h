@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <optional>
 
 // The simulated charger as a USB adapter's firmware sees it: I2C messages to
 // 7-bit bus addresses, each a write or a read, ended with a stop or followed
