@@ -97,7 +97,7 @@ show() {
     sed 's/^/stderr: /' "$work/$1.err"
 }
 
-# The commands of both scenarios. PRODUCT is "vendor:product", SERIAL the
+# The commands of both scenarios. IDENTITY is "vendor:product", SERIAL the
 # responder's serial number, RESPONDER its process id.
 exercise_adapter() {
     local identity="$1" serial="$2" responder="$3"
@@ -199,4 +199,22 @@ unplug_errno() {
     wait "$prober"
     echo "unplugged under a transfer: $(tail -1 "$work/until-error.out")"
     check "a transfer fails when the adapter is pulled out" grep -q "^E[A-Z]* after [1-9]" "$work/until-error.out"
+}
+
+# fault_parity RATE SEED: a read on the adapter of a responder started with
+# --fail-rate RATE --seed SEED against the simulated board with the same
+# faults: the chip model fails the same transfers on both, so the program's
+# attempts and what each returned must be the same through the kernel's
+# driver.
+fault_parity() {
+    local rate="$1" seed="$2"
+    run faulty read
+    "$mz" read --adapter "sim,fail=$rate,seed=$seed" --bus-trace "$work/faulty.sim.trace" \
+        > "$work/faulty.sim.out" 2> "$work/faulty.sim.err"
+    echo $? > "$work/faulty.sim.status"
+    show faulty
+    check "with faults, read ends as on the simulated board" \
+        [ "$(cat "$work/faulty.status")" = "$(cat "$work/faulty.sim.status")" ]
+    check "with faults, read crosses the bus as on the simulated board" same_trace faulty
+    check "some transfers failed" grep -q "status=[1-9]" "$work/faulty.lines"
 }

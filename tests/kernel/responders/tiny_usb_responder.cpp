@@ -4,6 +4,7 @@
 // guest, answering the driver's vendor control requests.
 //
 //   tiny-usb-responder [--serial S] [--test-address 0x42] [--part NAME]
+//                      [--fail-rate R --seed N]
 //                      [--gadget /dev/gadget/dummy_udc] [--verbose]
 //
 // GadgetFS must be mounted (mount -t gadgetfs gadgetfs /dev/gadget) and
@@ -20,7 +21,10 @@
 // I2C requests bit 0 of the request marks the first message of a transfer,
 // bit 1 its last (a stop follows), wValue holds the message flags and wIndex
 // the 7-bit address. The driver asks for the status after every message and
-// ends the transfer with ENXIO on a "not acknowledged".
+// ends the transfer with ENXIO on a "not acknowledged". The firmware reports
+// only the acknowledge of the address: a message that the chip refuses is
+// answered as a "not acknowledged" too, so that the program sees the chip's
+// refusal.
 #include "ChipOnBus.h"
 #include "Signals.h"
 
@@ -50,7 +54,7 @@ constexpr quint16 MessageRead = 0x0001; // I2C_M_RD in wValue
 constexpr quint32 Functions = 0x00000001 | 0x0eff0008;
 
 const char *Usage = "usage: tiny-usb-responder [--serial S] [--test-address 0x42] [--part NAME] "
-                    "[--gadget /dev/gadget/dummy_udc] [--verbose]\n";
+                    "[--fail-rate R --seed N] [--gadget /dev/gadget/dummy_udc] [--verbose]\n";
 
 void put16(std::vector<quint8> &out, quint16 value)
 {
@@ -87,7 +91,7 @@ public:
     Responder(const ResponderOptions &options, QByteArray gadgetFile)
         : m_options(options)
         , m_gadgetFile(std::move(gadgetFile))
-        , m_bus(options.deviceId, options.testBusAddress)
+        , m_bus(options.deviceId, options.testBusAddress, options.failureRate, options.seed)
     {
     }
 
