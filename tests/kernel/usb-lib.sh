@@ -201,20 +201,26 @@ unplug_errno() {
     check "a transfer fails when the adapter is pulled out" grep -q "^E[A-Z]* after [1-9]" "$work/until-error.out"
 }
 
-# fault_parity RATE SEED: a read on the adapter of a responder started with
-# --fail-rate RATE --seed SEED against the simulated board with the same
-# faults: the chip model fails the same transfers on both, so the program's
-# attempts and what each returned must be the same through the kernel's
-# driver.
+# fault_parity RATE SEED: a verified write on the adapter of a responder
+# started with --fail-rate RATE --seed SEED against the simulated board with
+# the same faults: the chip model fails the same transfers on both, so the
+# program's attempts and what each returned must be the same through the
+# kernel's driver.
 fault_parity() {
     local rate="$1" seed="$2"
-    run faulty read
-    "$mz" read --adapter "sim,fail=$rate,seed=$seed" --bus-trace "$work/faulty.sim.trace" \
-        > "$work/faulty.sim.out" 2> "$work/faulty.sim.err"
+    run faulty write charge-current=2048 --verify
+    "$mz" write charge-current=2048 --verify --adapter "sim,fail=$rate,seed=$seed" \
+        --bus-trace "$work/faulty.sim.trace" > "$work/faulty.sim.out" 2> "$work/faulty.sim.err"
     echo $? > "$work/faulty.sim.status"
     show faulty
-    check "with faults, read ends as on the simulated board" \
+    check "with faults, write --verify ends as on the simulated board" \
         [ "$(cat "$work/faulty.status")" = "$(cat "$work/faulty.sim.status")" ]
-    check "with faults, read crosses the bus as on the simulated board" same_trace faulty
-    check "some transfers failed" grep -q "status=[1-9]" "$work/faulty.lines"
+    check "with faults, write --verify crosses the bus as on the simulated board" same_trace faulty
+    check "some of its writes and reads failed" writes_and_reads_failed "$work/faulty.lines"
+    check "what it says on standard error is what the simulated board's says" \
+        diff "$work/faulty.sim.err" "$work/faulty.err"
+}
+
+writes_and_reads_failed() {
+    grep -q "SMB_WRITE_WORD.*status=[1-9]" "$1" && grep -q "SMB_READ_WORD.*status=[1-9]" "$1"
 }
