@@ -31,9 +31,13 @@ kill -USR2 "$responder"
 bus="$(wait_for_bus "MCP2221")"
 echo "time: plugged in again, /dev/i2c-$bus was there after $(since "$start") s"
 usb="$(readlink -f "/sys/bus/i2c/devices/i2c-$bus" | grep -o '.*/usb[0-9]*/[0-9-]*' | head -1)"
-serial_start="$(now)"
-echo "the USB device's serial, read from sysfs: $(cat "$usb/serial"), took $(since "$serial_start") s"
+(
+    serial_start="$(now)"
+    serial_text="$(cat "$usb/serial")"
+    echo "time: the USB device's serial ($serial_text), read from sysfs meanwhile, took $(since "$serial_start") s"
+) &
 run early read charge-current
+wait $!
 show early
 check "the responder binds again" wait_for_lines "$work/responder.out" "^ready serial=$serial" 2 60
 echo "time: plugged in again, /dev/i2c-$bus was ready after $(since "$start") s"
