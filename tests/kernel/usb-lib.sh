@@ -64,10 +64,12 @@ run() {
 
 # The same command on the simulated board.
 run_sim() {
-    local name="$1"
+    local name="$1" start
     shift
+    start="$(now)"
     "$mz" "$@" --adapter sim --bus-trace "$work/$name.sim.trace" > "$work/$name.sim.out" 2> "$work/$name.sim.err"
     echo $? > "$work/$name.sim.status"
+    echo "time: mz510x $* --adapter sim took $(since "$start") s"
 }
 
 # The register operations of a trace, without the milliseconds (and without
@@ -95,7 +97,7 @@ show() {
     sed 's/^/stderr: /' "$work/$1.err"
 }
 
-# The commands of both scenarios. PRODUCT is "vendor:product", SERIAL the
+# The commands of both scenarios. IDENTITY is "vendor:product", SERIAL the
 # responder's serial number, RESPONDER its process id.
 exercise_adapter() {
     local identity="$1" serial="$2" responder="$3"
@@ -197,4 +199,28 @@ unplug_errno() {
     wait "$prober"
     echo "unplugged under a transfer: $(tail -1 "$work/until-error.out")"
     check "a transfer fails when the adapter is pulled out" grep -q "^E[A-Z]* after [1-9]" "$work/until-error.out"
+}
+
+# fault_parity RATE SEED: a verified write on the adapter of a responder
+# started with --fail-rate RATE --seed SEED against the simulated board with
+# the same faults: the chip model fails the same transfers on both, so the
+# program's attempts and what each returned must be the same through the
+# kernel's driver.
+fault_parity() {
+    local rate="$1" seed="$2"
+    run faulty write charge-current=2048 --verify
+    "$mz" write charge-current=2048 --verify --adapter "sim,fail=$rate,seed=$seed" \
+        --bus-trace "$work/faulty.sim.trace" > "$work/faulty.sim.out" 2> "$work/faulty.sim.err"
+    echo $? > "$work/faulty.sim.status"
+    show faulty
+    check "with faults, write --verify ends as on the simulated board" \
+        [ "$(cat "$work/faulty.status")" = "$(cat "$work/faulty.sim.status")" ]
+    check "with faults, write --verify crosses the bus as on the simulated board" same_trace faulty
+    check "some of its writes and reads failed" writes_and_reads_failed "$work/faulty.lines"
+    check "what it says on standard error is what the simulated board's says" \
+        diff "$work/faulty.sim.err" "$work/faulty.err"
+}
+
+writes_and_reads_failed() {
+    grep -q "SMB_WRITE_WORD.*status=[1-9]" "$1" && grep -q "SMB_READ_WORD.*status=[1-9]" "$1"
 }

@@ -26,14 +26,36 @@ exercise_adapter 04d8:00dd "$serial" "$responder"
 # Plugged in again, the chip has kept its registers.
 start="$(now)"
 kill -USR2 "$responder"
-check "the responder binds again" wait_for_lines "$work/responder.out" "^ready serial=$serial" 2 60
+# The bus is there long before the driver's probe is over; what a read sees
+# meanwhile is shown, not checked.
 bus="$(wait_for_bus "MCP2221")"
+echo "time: plugged in again, /dev/i2c-$bus was there after $(since "$start") s"
+usb="$(readlink -f "/sys/bus/i2c/devices/i2c-$bus" | grep -o '.*/usb[0-9]*/[0-9-]*' | head -1)"
+(
+    serial_start="$(now)"
+    serial_text="$(cat "$usb/serial")"
+    echo "time: the USB device's serial ($serial_text), read from sysfs meanwhile, took $(since "$serial_start") s"
+) &
+run early read charge-current
+wait $!
+show early
+check "the responder binds again" wait_for_lines "$work/responder.out" "^ready serial=$serial" 2 60
 echo "time: plugged in again, /dev/i2c-$bus was ready after $(since "$start") s"
 run again read charge-current
 show again
 check "after the replug the chip still holds 768 mA" grep -q "768" "$work/again.out"
 
 unplug_errno "$bus" "$responder"
+kill "$responder"
+wait "$responder"
+
+# A chip that fails about a third of the transfers, as the simulated board does
+# with the same seed.
+"$MZ_BUILD/tests/kernel/mcp2221-responder" --serial "$serial" --fail-rate 0.3 --seed 4 > "$work/faulty-responder.out" 2>&1 &
+responder=$!
+check "a responder whose chip fails some transfers binds" wait_for_line "$work/faulty-responder.out" "^ready" 90
+bus="$(wait_for_bus "MCP2221")"
+fault_parity 0.3 4
 kill "$responder"
 wait "$responder"
 cp -r "$work" "$MZ_OUT/"

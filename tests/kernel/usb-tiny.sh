@@ -36,6 +36,16 @@ check "after the replug the chip still holds 768 mA" grep -q "768" "$work/again.
 unplug_errno "$bus" "$responder"
 kill "$responder"
 wait "$responder"
+
+# A chip that fails about a third of the transfers, as the simulated board does
+# with the same seed.
+"$MZ_BUILD/tests/kernel/tiny-usb-responder" --serial "$serial" --fail-rate 0.3 --seed 4 > "$work/faulty-responder.out" 2>&1 &
+responder=$!
+check "a responder whose chip fails some transfers binds" wait_for_line "$work/faulty-responder.out" "^ready" 90
+bus="$(wait_for_bus "i2c-tiny-usb")"
+fault_parity 0.3 4
+kill "$responder"
+wait "$responder"
 cp -r "$work" "$MZ_OUT/"
 sed "s/^/responder: /" "$work/responder.err"
 dmesg | grep -i "i2c\|usb 1-1" | tail -20

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
-ChipOnBus::ChipOnBus(quint16 deviceId, quint8 testBusAddress)
+ChipOnBus::ChipOnBus(quint16 deviceId, quint8 testBusAddress, double failureRate, quint32 seed)
     : m_model(deviceId, QStringLiteral("responder"))
     , m_testBusAddress(testBusAddress)
 {
+    if (failureRate > 0.0)
+        m_model.setFailureRate(failureRate, seed);
     qint32 count = 0;
     QString names;
     m_model.AdapterListFree(0, count, names);
@@ -129,6 +132,16 @@ ResponderOptions parseResponderOptions(int argc, char **argv, const char *usage)
             if (!index)
                 usageAndExit(usage, 2);
             options.deviceId = PartTable::parts().at(*index).deviceId;
+        } else if (!std::strcmp(arg, "--fail-rate") && hasValue) {
+            bool ok = false;
+            options.failureRate = QString::fromLatin1(argv[++i]).toDouble(&ok);
+            if (!ok || options.failureRate < 0.0 || options.failureRate > 1.0)
+                usageAndExit(usage, 2);
+        } else if (!std::strcmp(arg, "--seed") && hasValue) {
+            bool ok = false;
+            options.seed = QString::fromLatin1(argv[++i]).toUInt(&ok);
+            if (!ok)
+                usageAndExit(usage, 2);
         } else if (!std::strcmp(arg, "--verbose")) {
             options.verbose = true;
         } else if (!std::strcmp(arg, "--help")) {

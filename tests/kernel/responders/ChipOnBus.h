@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <optional>
 
 // The simulated charger as a USB adapter's firmware sees it: I2C messages to
 // 7-bit bus addresses, each a write or a read, ended with a stop or followed
@@ -24,7 +25,8 @@ class ChipOnBus
 public:
     static constexpr quint8 ChargerBusAddress = 0x09;
 
-    ChipOnBus(quint16 deviceId, quint8 testBusAddress);
+    // failureRate and seed: as the simulated board's fail= and seed=.
+    ChipOnBus(quint16 deviceId, quint8 testBusAddress, double failureRate = 0.0, quint32 seed = 0);
 
     // A write message. With stop false a read follows with a repeated start:
     // the bytes are the register for that read. Returns the acknowledge.
@@ -59,10 +61,13 @@ struct ResponderOptions
     QString serial = QStringLiteral("MZ0001");
     quint8 testBusAddress = 0x42;
     quint16 deviceId = 0x000B;
+    double failureRate = 0.0;
+    quint32 seed = 0;
     bool verbose = false;
 };
 
 // Parses --serial S, --test-address A (0x42 or 66), --part NAME (a part of
-// the part table, mz5101 by default) and --verbose; prints the usage and
-// exits on anything else.
+// the part table, mz5101 by default), --fail-rate R and --seed N (the chip
+// fails each transfer with probability R, as on "--adapter sim,fail=R,seed=N")
+// and --verbose; prints the usage and exits on anything else.
 ResponderOptions parseResponderOptions(int argc, char **argv, const char *usage);

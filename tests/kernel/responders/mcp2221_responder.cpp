@@ -5,7 +5,8 @@
 // answers the driver's output reports, read from /dev/hidgN, with one input
 // report each.
 //
-//   mcp2221-responder [--serial S] [--test-address 0x42] [--part NAME] [--verbose]
+//   mcp2221-responder [--serial S] [--test-address 0x42] [--part NAME]
+//                     [--fail-rate R --seed N] [--verbose]
 //
 // configfs must be mounted on /sys/kernel/config, with libcomposite,
 // usb_f_hid and dummy_hcd loaded. The responder makes the gadget and removes
@@ -42,7 +43,8 @@
 #include <unistd.h>
 
 namespace {
-const char *Usage = "usage: mcp2221-responder [--serial S] [--test-address 0x42] [--part NAME] [--verbose]\n";
+const char *Usage = "usage: mcp2221-responder [--serial S] [--test-address 0x42] [--part NAME] "
+                    "[--fail-rate R --seed N] [--verbose]\n";
 
 constexpr int ReportLength = 64;
 enum Command : quint8 {
@@ -83,7 +85,7 @@ class Responder
 public:
     explicit Responder(const ResponderOptions &options)
         : m_options(options)
-        , m_bus(options.deviceId, options.testBusAddress)
+        , m_bus(options.deviceId, options.testBusAddress, options.failureRate, options.seed)
     {
     }
 

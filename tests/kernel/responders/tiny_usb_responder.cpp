@@ -4,13 +4,21 @@
 // guest, answering the driver's vendor control requests.
 //
 //   tiny-usb-responder [--serial S] [--test-address 0x42] [--part NAME]
+//                      [--fail-rate R --seed N]
 //                      [--gadget /dev/gadget/dummy_udc] [--verbose]
 //
 // GadgetFS must be mounted (mount -t gadgetfs gadgetfs /dev/gadget) and
 // dummy_hcd loaded. Prints "ready serial=S" on stdout each time the driver
 // has bound the device (its set-delay request at probe). SIGUSR1 unplugs the
-// device (the device file is closed, which unregisters the gadget), SIGUSR2
-// plugs it in again with the chip's registers kept; SIGTERM or SIGINT end it.
+// device, SIGUSR2 plugs it in again with the chip's registers kept; SIGTERM
+// or SIGINT end it. The unplug is the controller's soft disconnect
+// (soft_connect in sysfs), then the device file is closed, which unregisters
+// the gadget; the plug registers it again. Closing the file of a connected
+// GadgetFS device while a control request of the host is in flight oopses
+// the 6.1 kernel (gadgetfs_unbind clears ep0's driver data before the dummy
+// controller gives the request back to ep0_complete); after the soft
+// disconnect nothing is in flight. (A soft connect instead of the new
+// registration leaves the device unable to answer its enumeration.)
 //
 // The protocol as the driver speaks it: every control request goes to the
 // interface. IN requests: 0 echo (wValue back, two bytes), 1 the I2C
@@ -20,10 +28,15 @@
 // I2C requests bit 0 of the request marks the first message of a transfer,
 // bit 1 its last (a stop follows), wValue holds the message flags and wIndex
 // the 7-bit address. The driver asks for the status after every message and
-// ends the transfer with ENXIO on a "not acknowledged".
+// ends the transfer with ENXIO on a "not acknowledged". The firmware reports
+// only the acknowledge of the address: a message that the chip refuses is
+// answered as a "not acknowledged" too, so that the program sees the chip's
+// refusal.
 #include "ChipOnBus.h"
 #include "Signals.h"
 
+#include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,7 +63,7 @@ constexpr quint16 MessageRead = 0x0001; // I2C_M_RD in wValue
 constexpr quint32 Functions = 0x00000001 | 0x0eff0008;
 
 const char *Usage = "usage: tiny-usb-responder [--serial S] [--test-address 0x42] [--part NAME] "
-                    "[--gadget /dev/gadget/dummy_udc] [--verbose]\n";
+                    "[--fail-rate R --seed N] [--gadget /dev/gadget/dummy_udc] [--verbose]\n";
 
 void put16(std::vector<quint8> &out, quint16 value)
 {
@@ -87,13 +100,14 @@ public:
     Responder(const ResponderOptions &options, QByteArray gadgetFile)
         : m_options(options)
         , m_gadgetFile(std::move(gadgetFile))
-        , m_bus(options.deviceId, options.testBusAddress)
+        , m_bus(options.deviceId, options.testBusAddress, options.failureRate, options.seed)
     {
     }
 
+    bool open();
     bool plug();
     void unplug();
-    bool plugged() const { return m_ep0 >= 0; }
+    bool plugged() const { return m_plugged; }
     int ep0() const { return m_ep0; }
     // Reads and answers what is pending on the device file; false when the
     // device file failed.
@@ -112,12 +126,13 @@ private:
     QByteArray m_gadgetFile;
     ChipOnBus m_bus;
     int m_ep0 = -1;
+    bool m_plugged = false;
     Status m_status = Idle;
 };
 
-bool Responder::plug()
+bool Responder::open()
 {
-    m_ep0 = open(m_gadgetFile.constData(), O_RDWR | O_CLOEXEC);
+    m_ep0 = ::open(m_gadgetFile.constData(), O_RDWR | O_CLOEXEC);
     if (m_ep0 < 0) {
         std::fprintf(stderr, "tiny-usb-responder: %s: %s\n", m_gadgetFile.constData(), std::strerror(errno));
         return false;
@@ -125,16 +140,47 @@ bool Responder::plug()
     const std::vector<quint8> blob = descriptors();
     if (::write(m_ep0, blob.data(), blob.size()) != ssize_t(blob.size())) {
         std::fprintf(stderr, "tiny-usb-responder: the descriptors were refused: %s\n", std::strerror(errno));
-        unplug();
+        ::close(m_ep0);
+        m_ep0 = -1;
+        return false;
+    }
+    m_plugged = true;
+    return true;
+}
+
+// The controller that the device file is named after: /dev/gadget/dummy_udc
+// is /sys/class/udc/dummy_udc.0.
+QByteArray softConnectFile(const QByteArray &gadgetFile)
+{
+    const QByteArray name = gadgetFile.mid(gadgetFile.lastIndexOf('/') + 1);
+    const QStringList controllers = QDir(QStringLiteral("/sys/class/udc"))
+                                        .entryList({QString::fromLatin1(name + ".*")}, QDir::AllEntries | QDir::System);
+    return controllers.isEmpty() ? QByteArray()
+                                 : "/sys/class/udc/" + controllers.first().toLatin1() + "/soft_connect";
+}
+
+bool softConnect(const QByteArray &gadgetFile, const char *state)
+{
+    QFile file(QString::fromLatin1(softConnectFile(gadgetFile)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(state) < 0 || !file.flush()) {
+        std::fprintf(stderr, "tiny-usb-responder: soft %s: %s\n", state, qPrintable(file.errorString()));
         return false;
     }
     return true;
 }
 
+bool Responder::plug()
+{
+    return m_plugged || open();
+}
+
 void Responder::unplug()
 {
+    if (m_plugged)
+        softConnect(m_gadgetFile, "disconnect");
+    m_plugged = false;
     if (m_ep0 >= 0)
-        close(m_ep0);
+        ::close(m_ep0);
     m_ep0 = -1;
     m_status = Idle;
     m_bus.reset();
@@ -313,7 +359,7 @@ int main(int argc, char **argv)
         return 1;
     for (;;) {
         pollfd fds[2] = {{plugControl, POLLIN, 0}, {responder.ep0(), POLLIN, 0}};
-        if (poll(fds, responder.plugged() ? 2 : 1, -1) < 0 && errno != EINTR)
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
             return 1;
         if (fds[0].revents & POLLIN) {
             signalfd_siginfo info;
@@ -321,7 +367,7 @@ int main(int argc, char **argv)
                 if (info.ssi_signo == SIGUSR1) {
                     responder.unplug();
                 } else if (info.ssi_signo == SIGUSR2) {
-                    if (!responder.plugged() && !responder.plug())
+                    if (!responder.plug())
                         return 1;
                 } else {
                     responder.unplug();
@@ -330,8 +376,9 @@ int main(int argc, char **argv)
             }
             continue;
         }
-        if (responder.plugged() && (fds[1].revents & (POLLIN | POLLERR | POLLHUP)) && !responder.serve()) {
+        if ((fds[1].revents & (POLLIN | POLLERR | POLLHUP)) && !responder.serve()) {
             std::fprintf(stderr, "tiny-usb-responder: the device file failed: %s\n", std::strerror(errno));
+            responder.unplug();
             return 1;
         }
     }
