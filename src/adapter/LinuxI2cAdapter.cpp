@@ -277,10 +277,13 @@ qint16 LinuxI2cAdapter::openFailed(const I2cBus &bus, int error)
 
 qint16 LinuxI2cAdapter::AdapterClose()
 {
+    // An adapter pulled out was closed when the unplug was seen: closing it
+    // now succeeds, as it does on the simulated board.
+    const bool closedAtUnplug = m_unplugged;
     m_unplugged = false;
     m_quietUntil.reset();
     if (m_fd < 0)
-        return AdapterStatus::NotOpen;
+        return closedAtUnplug ? AdapterStatus::Ok : AdapterStatus::NotOpen;
     m_system->close(m_fd);
     m_fd = -1;
     return AdapterStatus::Ok;

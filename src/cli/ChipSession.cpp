@@ -48,11 +48,12 @@ std::unique_ptr<ChipSession> ChipSession::open(const Invocation &invocation, Con
                                      .filePath(QStringLiteral("mz510x/mz510xEV.ini"));
     ChipSession *opened = session.get();
     session->m_adapter =
+        // Once the adapter is open, each command tells a failure in its own
+        // one line, with the status the adapter gave; an attempt that a retry
+        // made good is no error at all.
         AdapterFactory::create(invocation.adapter, {console, settingsFile, [opened](const QString &text) {
                                                         if (opened->m_opening)
                                                             opened->m_openingProblems << text;
-                                                        else
-                                                            opened->m_console.error(text);
                                                     }});
     AdapterControl *adapter = session->m_adapter.get();
     const QString tracePath = invocation.value(QStringLiteral("bus-trace"));

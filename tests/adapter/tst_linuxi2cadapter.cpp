@@ -857,6 +857,9 @@ void tst_LinuxI2cAdapter::unplugWhileQuietIsAnUnplug()
     QCOMPARE(bench.readChargeCurrent(), qint32(AdapterStatus::Unplugged));
     QCOMPARE(bench.system->calls, QStringList{"close 5"});
     QVERIFY2(bench.problems.last().contains("was unplugged"), qPrintable(bench.problems.last()));
+    // Closed when the unplug was seen: closing it after succeeds, as on the simulated board, once.
+    QCOMPARE(bench.adapter->AdapterClose(), AdapterStatus::Ok);
+    QCOMPARE(bench.adapter->AdapterClose(), AdapterStatus::NotOpen);
 }
 
 void tst_LinuxI2cAdapter::errorsMeanWhatTheirDriverSays_data()

@@ -393,7 +393,7 @@ void tst_RegisterLog::settingTheSystemTimeMovesNoElapsedTime()
     QVERIFY2(lines[3].contains(elapsed.toLatin1()), lines[3].constData());
     // The time of day follows the new time.
     const QDateTime third = Start.addMSecs(3000 + stepMs);
-    QVERIFY(lines[3].contains((csv ? CsvFormat::isoTime(third) : stamp(third)).toLatin1()));
+    QVERIFY(lines[3].contains((csv ? CsvFormat::localTime(third) : stamp(third)).toLatin1()));
     // The plot's samples stay one second apart.
     QCOMPARE(samples.size(), 3);
     const auto msecsOf = [&](int i) { return samples[i][0].value<Samples::Reading>().msecs; };

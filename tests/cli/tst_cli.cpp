@@ -332,7 +332,7 @@ void tst_Cli::commandLine_data()
            "\"sample\":1,\"time\":\"[0-9-]+T[0-9:]+\\.[0-9]{3}[+-][0-9:]{5}\"\\}\n"
            "\\{\"charge-current\":null,\"charge-option\":null,\"charge-voltage\":null,.*\"input-current\":null,"
            "\"sample\":2,.*\\}\n$"
-        << "sample 2: .*logged as N/A" << none;
+        << "was unplugged: logging N/A until it is back" << none;
     QTest::newRow("log: unknown format") << QStringList{"log", "--period", "1", "--format", "cvs"} << noInput << 2 << ""
                                          << "unknown log format 'cvs' \\(did you mean 'csv'\\?\\)" << none;
     QTest::newRow("log: an unknown unit") << QStringList{"log", "--period", "2days"} << noInput << 2 << ""
