@@ -43,7 +43,7 @@ check "snapshot restore --verify" same_trace restore snapshot restore board.txt 
 # A bus that is not USB: asked for, and without a terminal or -y the answer is no, nothing sent.
 refused() {
     "$mz" read charge-current --adapter $bus --bus-trace refused.txt > refused.out 2> refused.err
-    [ $? -eq 1 ] && grep -q "is not a USB adapter" refused.err && ! grep -q SMB_ refused.txt
+    [ $? -eq 1 ] && grep -q "is not a USB-to-I2C adapter" refused.err && ! grep -q SMB_ refused.txt
 }
 check "a bus that is not USB is not opened unasked" refused
 yes_told() { grep -q "Open $bus anyway? \[y/N\] yes (--yes)" stub-read.err; }

@@ -76,10 +76,13 @@ run_sim() {
 # the data with "nodata").
 register_lines() {
     grep -E ' (SMB_|WRITE_STATUS|I2C_)' "$1" | cut -d' ' -f2- |
-        if [ "${2:-}" = nodata ]; then sed 's/ data=[^ ]*//'; else cat; fi
+        if [ "${2:-}" = nodata ]; then sed 's/ data=[^ ]*//'; else cat; fi |
+        if [ "${2:-}" = unplug ]; then sed 's/ data=[^ ]*//' | grep -v ' status=9$'; else cat; fi
 }
 
-# same_trace NAME [nodata]: the USB adapter's register lines are the simulated board's.
+# same_trace NAME [nodata|unplug]: the USB adapter's register lines are the
+# simulated board's (unplug: data aside, and without the transfer that found
+# the adapter gone, which the simulated board's own plug tells before it).
 same_trace() {
     register_lines "$work/$1.sim.trace" "${2:-}" > "$work/$1.sim.lines"
     register_lines "$work/$1.trace" "${2:-}" > "$work/$1.lines"
@@ -155,7 +158,7 @@ exercise_adapter() {
     "$mz" log --period 0.5 --count 8 --adapter "sim,unplug-after=$good" --bus-trace "$work/log.sim.trace" \
         > "$work/log.sim.out" 2> "$work/log.sim.err"
     check "the log crosses the bus as on a simulated board pulled out after $good reads (data aside)" \
-        same_trace log nodata
+        same_trace log unplug
     check "and logs as many N/A lines" [ "$(grep -c N/A "$work/log.out")" = "$(grep -c N/A "$work/log.sim.out")" ]
 }
 

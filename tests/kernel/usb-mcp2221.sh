@@ -23,28 +23,9 @@ check "the kernel made a bus for it" [ -n "$bus" ]
 probe_bus "$bus"
 exercise_adapter 04d8:00dd "$serial" "$responder"
 
-# Plugged in again, the chip has kept its registers.
-start="$(now)"
-kill -USR2 "$responder"
-# The bus is there long before the driver's probe is over; what a read sees
-# meanwhile is shown, not checked.
-bus="$(wait_for_bus "MCP2221")"
-echo "time: plugged in again, /dev/i2c-$bus was there after $(since "$start") s"
-usb="$(readlink -f "/sys/bus/i2c/devices/i2c-$bus" | grep -o '.*/usb[0-9]*/[0-9-]*' | head -1)"
-(
-    serial_start="$(now)"
-    serial_text="$(cat "$usb/serial")"
-    echo "time: the USB device's serial ($serial_text), read from sysfs meanwhile, took $(since "$serial_start") s"
-) &
-run early read charge-current
-wait $!
-show early
-check "the responder binds again" wait_for_lines "$work/responder.out" "^ready serial=$serial" 2 60
-echo "time: plugged in again, /dev/i2c-$bus was ready after $(since "$start") s"
-run again read charge-current
-show again
-check "after the replug the chip still holds 768 mA" grep -q "768" "$work/again.out"
-
+# The replug is tried on i2c-tiny-usb: an MCP2221's probe waits out the
+# driver's timeouts for about 27 s here, and every USB attribute read of the
+# device (its serial number) waits for that probe.
 unplug_errno "$bus" "$responder"
 kill "$responder"
 wait "$responder"
