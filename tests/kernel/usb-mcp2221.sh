@@ -23,10 +23,11 @@ check "the kernel made a bus for it" [ -n "$bus" ]
 probe_bus "$bus"
 exercise_adapter 04d8:00dd "$serial" "$responder"
 
-# The replug is tried on i2c-tiny-usb: an MCP2221's probe waits out the
-# driver's timeouts for about 27 s here, and every USB attribute read of the
-# device (its serial number) waits for that probe.
-unplug_errno "$bus" "$responder"
+# The replug, and the error code of a transfer cut by an unplug, are tried on
+# i2c-tiny-usb: an MCP2221's probe waits out the driver's timeouts for about
+# 27 s here, and every USB attribute read of the device (its serial number)
+# waits for that probe. (Seen here: such a transfer ends with ENODEV, or with
+# ETIMEDOUT after the driver's 4 s wait.)
 kill "$responder"
 wait "$responder"
 
