@@ -513,10 +513,7 @@ void Form2::chooseLogFormat(LogFormat::Kind kind)
 
 void Form2::load()
 {
-    setWindowTitle(QStringLiteral("mz510x Evaluation Software Version %1.%2.%3")
-                       .arg(Version::Major)
-                       .arg(Version::Minor)
-                       .arg(Version::Revision));
+    setWindowTitle(QStringLiteral("mz510x Evaluation Software Version ") + QLatin1String(Version::Text));
     m_iniFileName = QStringLiteral("mz510xEV.ini");
     GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
 

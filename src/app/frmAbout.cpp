@@ -89,8 +89,7 @@ void frmAbout::load(const QString &programFile)
     Miscellaneous::CenterForm(*this);
     badpathlabel->clear();
     Description->setText(QLatin1String(Version::FileDescription));
-    RevisionLabel->setText(
-        QStringLiteral("Version %1.%2.%3").arg(Version::Major).arg(Version::Minor).arg(Version::Revision));
+    RevisionLabel->setText(QStringLiteral("Version ") + QLatin1String(Version::Text));
 
     QDate date = ZeroDate;
     std::error_code error;

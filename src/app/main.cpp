@@ -39,8 +39,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (options->showVersion) {
-        out << Version::FileDescription << " " << Version::Major << '.' << Version::Minor << '.' << Version::Build
-            << '.' << Version::Revision << "\n";
+        out << Version::FileDescription << " " << Version::Text << "\n";
         return 0;
     }
 

@@ -122,11 +122,8 @@ QString CommandDocs::commandHelp(const Command &command)
 
 QString CommandDocs::manPage()
 {
-    QString text = QStringLiteral(".TH MZ510X 1 \"\" \"mz510x %1.%2.%3.%4\" \"User Commands\"\n")
-                       .arg(Version::Major)
-                       .arg(Version::Minor)
-                       .arg(Version::Build)
-                       .arg(Version::Revision);
+    QString text =
+        QStringLiteral(".TH MZ510X 1 \"\" \"mz510x %1\" \"User Commands\"\n").arg(QLatin1String(Version::Text));
     text += QStringLiteral(".SH NAME\nmz510x \\- %1\n").arg(roff(Summary));
     text += QStringLiteral(".SH SYNOPSIS\n");
     for (const Command &command : commands()) {
