@@ -33,7 +33,6 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -412,7 +411,7 @@ void Form2::showRegistersDialog()
 void Form2::showAbout()
 {
     if (!m_about)
-        m_about = new frmAbout(QCoreApplication::applicationFilePath(), this);
+        m_about = new frmAbout(this);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
