@@ -99,11 +99,11 @@ void Form2::buildMenus()
 {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuSaveRegisters = mnuFile->addAction(QStringLiteral("Save Registers..."));
+    mnuSaveRegisters = mnuFile->addAction(QStringLiteral("&Save Registers..."));
     mnuSaveRegisters->setObjectName(QStringLiteral("mnuSaveRegisters"));
-    mnuRestoreRegisters = mnuFile->addAction(QStringLiteral("Restore Registers..."));
+    mnuRestoreRegisters = mnuFile->addAction(QStringLiteral("&Restore Registers..."));
     mnuRestoreRegisters->setObjectName(QStringLiteral("mnuRestoreRegisters"));
-    mnuCompareRegisters = mnuFile->addAction(QStringLiteral("Compare with Chip..."));
+    mnuCompareRegisters = mnuFile->addAction(QStringLiteral("&Compare with Chip..."));
     mnuCompareRegisters->setObjectName(QStringLiteral("mnuCompareRegisters"));
     mnuFile->addSeparator();
     mnuLogFormat = mnuFile->addMenu(QStringLiteral("&Log Format"));
@@ -122,8 +122,9 @@ void Form2::buildMenus()
     mnuVerifyWrites->setObjectName(QStringLiteral("mnuVerifyWrites"));
     mnuVerifyWrites->setCheckable(true);
     mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction(QStringLiteral("Exit"));
+    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     mnuView = menuBar()->addMenu(QStringLiteral("&View"));
     mnuView->setObjectName(QStringLiteral("mnuView"));
@@ -142,13 +143,13 @@ void Form2::buildMenus()
 
     mnuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    mnuApplication = mnuOptions->addAction(QStringLiteral("Application"));
+    mnuApplication = mnuOptions->addAction(QStringLiteral("&Application"));
     mnuApplication->setObjectName(QStringLiteral("mnuApplication"));
-    mnuTestModes = mnuOptions->addMenu(QStringLiteral("Test Mode Screens"));
+    mnuTestModes = mnuOptions->addMenu(QStringLiteral("&Test Mode Screens"));
     mnuTestModes->setObjectName(QStringLiteral("mnuTestModes"));
-    mnuApplicationTestMode = mnuTestModes->addAction(QStringLiteral("Application Screen"));
+    mnuApplicationTestMode = mnuTestModes->addAction(QStringLiteral("&Application Screen"));
     mnuApplicationTestMode->setObjectName(QStringLiteral("mnuApplicationTestMode"));
-    mnuTestMode = mnuTestModes->addAction(QStringLiteral("EEPROM Screen"));
+    mnuTestMode = mnuTestModes->addAction(QStringLiteral("&EEPROM Screen"));
     mnuTestMode->setObjectName(QStringLiteral("mnuTestMode"));
 
     // Test-mode writes change trim registers of the chip: these two menus stay
@@ -160,7 +161,7 @@ void Form2::buildMenus()
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuAbout = mnuHelp->addAction(QStringLiteral("About mz510x EVSW"));
+    mnuAbout = mnuHelp->addAction(QStringLiteral("&About mz510x EVSW"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 }
 

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QMenuBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 
@@ -25,6 +26,7 @@ private slots:
     void backgroundDrawnAheadIsTheSame();
     void engineeringMenusAndTestScreen_data();
     void engineeringMenusAndTestScreen();
+    void everyMenuItemHasItsOwnAccelerator();
     void exitAndCloseCloseTheAdapterOnce_data();
     void exitAndCloseCloseTheAdapterOnce();
 };
@@ -179,22 +181,53 @@ void tst_Startup::engineeringMenusAndTestScreen()
         QCOMPARE(app.find<QCheckBox>("chkTestMode0_1")->text(), QString("DISABLE_TSHUT"));
 }
 
+// Alt and the underlined letter reach every item: one letter per item, none
+// twice in the same menu (the menu bar's own titles included).
+void tst_Startup::everyMenuItemHasItsOwnAccelerator()
+{
+    AppFixture app;
+    app.start(true);
+    QList<QWidget *> menus{app.form->menuBar()};
+    for (QMenu *menu : app.form->menuBar()->findChildren<QMenu *>())
+        menus << menu;
+    for (const QWidget *menu : menus) {
+        QSet<QChar> letters;
+        for (const QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            const qsizetype amp = text.indexOf('&');
+            QVERIFY2(amp >= 0 && amp + 1 < text.size() && text.count('&') == 1, qPrintable(text));
+            const QChar letter = text.at(amp + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(text));
+            letters.insert(letter);
+        }
+    }
+    QCOMPARE(app.find<QAction>("mnuExit")->text(), QString("E&xit"));
+}
+
 void tst_Startup::exitAndCloseCloseTheAdapterOnce_data()
 {
-    QTest::addColumn<bool>("viaMenu");
-    QTest::newRow("File > Exit") << true;
-    QTest::newRow("window close") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("File > Exit") << "menu";
+    QTest::newRow("Ctrl+Q") << "key";
+    QTest::newRow("window close") << "close";
 }
 
 void tst_Startup::exitAndCloseCloseTheAdapterOnce()
 {
-    QFETCH(bool, viaMenu);
+    QFETCH(QString, how);
     AppFixture app;
     Form2 &form = app.start();
-    if (viaMenu)
+    if (how == "menu") {
         app.find<QAction>("mnuExit")->trigger();
-    else
+    } else if (how == "key") {
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    } else {
         form.close();
+    }
     QVERIFY(!form.isVisible());
     QCOMPARE(closes(app.board), 1);
     app.form.reset();
