@@ -8,6 +8,7 @@
 #include "app/StartupWarmUp.h"
 #include "app/SvgIcon.h"
 #include "app/frmAbout.h"
+#include "app/frmBusHealth.h"
 #include "app/frmMessages.h"
 #include "automation/InputFileService.h"
 #include "automation/PeriodField.h"
@@ -21,6 +22,7 @@
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
 #include "common/Twips.h"
+#include "common/WindowPlacement.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/IdentificationPanel.h"
 #include "panels/PartSelector.h"
@@ -360,11 +362,11 @@ void Form2::connectLinkStatus()
     QMap<quint8, BitRow *> rows{{Chip::ChargeOption, &m_chargeOption->row()}};
     for (ValueRegisterPanel *panel : m_valuePanels)
         rows.insert(panel->definition().chip().address, &panel->row());
-    m_linkStatus = new LinkStatus(m_services.link, m_services.monitor, *m_messages, *m_adapterLabel,
-                                  m_services.workFolder, rows, this);
+    m_linkStatus =
+        new LinkStatus(m_services.link, m_services.monitor, *m_adapterLabel, m_services.workFolder, rows, this);
     connect(m_linkStatus, &LinkStatus::statusMessage, this, &Form2::showStatus);
     connect(m_linkStatus, &LinkStatus::condition, this, &Form2::setCondition);
-    connect(mnuBusHealth, &QAction::triggered, m_linkStatus, &LinkStatus::showBusHealth);
+    connect(mnuBusHealth, &QAction::triggered, this, &Form2::showBusHealth);
 }
 
 // The choice holds at once and is kept in the settings.
@@ -385,16 +387,30 @@ void Form2::showPlot()
         m_plot = new frmPlot(m_store, m_services.files, m_services.workFolder, this);
         m_plot->setPart(PartTable::parts()[qBound(0, int(m_selectedPart), PartTable::PartCount - 1)]);
     }
-    m_plot->show();
-    m_plot->raise();
-    m_plot->activateWindow();
+    showBeside(*m_plot);
 }
 
 void Form2::showMessages()
 {
-    m_history->show();
-    m_history->raise();
-    m_history->activateWindow();
+    showBeside(*m_history);
+}
+
+void Form2::showBusHealth()
+{
+    if (!m_busHealth)
+        m_busHealth = new frmBusHealth(m_services.link, this);
+    showBeside(*m_busHealth);
+}
+
+// A window of its own opens beside the main one, wholly on the screen, the
+// first time; then where the user left it.
+void Form2::showBeside(QWidget &window)
+{
+    if (!window.testAttribute(Qt::WA_WState_ExplicitShowHide))
+        WindowPlacement::placeBeside(window, *this);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 // One dialog at a time: choosing it again brings the open one forward as it is.

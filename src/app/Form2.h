@@ -38,6 +38,7 @@ class StartupWarmUp;
 class TestModeScreen;
 class TestModeSwitch;
 class frmAbout;
+class frmBusHealth;
 class frmPlot;
 class frmMessages;
 class RecordedMessageService;
@@ -140,6 +141,8 @@ private:
     void showLogFormat(LogFormat::Kind kind);
     void chooseLogFormat(LogFormat::Kind kind);
     void showMessages();
+    void showBusHealth();
+    void showBeside(QWidget &window);
 
     Form2Services m_services;
     frmMessages *m_history = nullptr;
@@ -195,4 +198,5 @@ private:
     QPointer<frmRegisters> m_registers;
     QPointer<frmAbout> m_about;
     QPointer<frmPlot> m_plot;
+    QPointer<frmBusHealth> m_busHealth;
 };
