@@ -34,6 +34,7 @@
 #include "testmode/frmRegisters.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -41,6 +42,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <limits>
 
 namespace {
@@ -85,16 +87,27 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     m_conditionField = new QLabel(statusBar());
     m_conditionField->setObjectName(QStringLiteral("lblCondition"));
-    QPalette red = m_conditionField->palette();
-    red.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
-    m_conditionField->setPalette(red);
     m_conditionField->hide();
     statusBar()->addPermanentWidget(m_conditionField);
+    followDesktopPalette();
 }
 
 Form2::~Form2()
 {
     shutdown();
+}
+
+// The screens' picture is a light sky: on a dark desktop the screens keep the
+// light palette the picture was drawn for, as white text over the sky could
+// not be read. The menus, the status bar and the other windows follow the
+// desktop. On a light desktop nothing is set, and the window looks as it did.
+void Form2::followDesktopPalette()
+{
+    const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    m_background->setPalette(dark ? style()->standardPalette() : QPalette());
+    QPalette red = m_conditionField->palette();
+    red.setColor(QPalette::WindowText, dark ? QColor(0xFF, 0x70, 0x70) : QColor(0xC0, 0x00, 0x00));
+    m_conditionField->setPalette(red);
 }
 
 void Form2::buildMenus()
@@ -482,7 +495,10 @@ bool Form2::event(QEvent *event)
     // message that the user has not read yet; none of our actions has a tip.
     if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent *>(event)->tip().isEmpty())
         return true;
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::ApplicationPaletteChange && m_conditionField)
+        followDesktopPalette();
+    return handled;
 }
 
 qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
@@ -565,6 +581,9 @@ void Form2::load()
 
     paintBackground();
     adjustSize();
+    // The screens are laid out in twips for this size, as their picture is
+    // drawn: the window keeps it.
+    setFixedSize(size());
     Miscellaneous::CenterForm(*this);
 }
 

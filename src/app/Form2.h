@@ -108,6 +108,7 @@ protected:
 
 private:
     void buildMenus();
+    void followDesktopPalette();
     void buildScreens();
     void buildApplicationScreen();
     void choosePart(int index);

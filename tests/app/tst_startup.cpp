@@ -4,10 +4,15 @@
 #include "app/StartupWarmUp.h"
 #include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
+#include "support/DarkPalette.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStatusBar>
 #include <QTest>
@@ -24,6 +29,7 @@ private slots:
     void startUpTouchesNoRegister();
     void backgroundPictureFillsTheWindow();
     void backgroundDrawnAheadIsTheSame();
+    void darkDesktopKeepsTheScreensReadable();
     void engineeringMenusAndTestScreen_data();
     void engineeringMenusAndTestScreen();
     void everyMenuItemHasItsOwnAccelerator();
@@ -130,6 +136,8 @@ void tst_Startup::backgroundPictureFillsTheWindow()
                      qAbs(corner.blue() - expected.blue()) <=
                  6,
              qPrintable(corner.name()));
+    // The screens are laid out for this size: the window keeps it.
+    QCOMPARE(app.form->minimumSize(), app.form->maximumSize());
 }
 
 // The application screen's background drawn on the warm-up's core while the
@@ -150,6 +158,43 @@ void tst_Startup::backgroundDrawnAheadIsTheSame()
     StartupWarmUp warmUp;
     warmUp.applicationStarted();
     QCOMPARE(background(&warmUp), background(nullptr));
+}
+
+// The screens keep dark text over their light picture on a dark desktop,
+// where the menus and the status bar follow the desktop; on a light desktop
+// the window takes no palette of its own.
+void tst_Startup::darkDesktopKeepsTheScreensReadable()
+{
+    const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
+    {
+        AppFixture app;
+        app.start(true);
+        QVERIFY(!app.find<QWidget>("centralWidget")->testAttribute(Qt::WA_SetPalette));
+    }
+    QApplication::setPalette(darkPalette());
+    AppFixture app;
+    Form2 &form = app.start(true);
+    QVERIFY(form.menuBar()->palette().color(QPalette::Window).lightness() < 128);
+    const QList<QWidget *> screens{app.find<QWidget>("picApplication"), app.find<QWidget>("picTestMode"),
+                                   app.find<QWidget>("infoBand")};
+    int checked = 0;
+    for (QWidget *screen : screens) {
+        for (QWidget *widget : screen->findChildren<QWidget *>()) {
+            if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QGroupBox *>(widget) &&
+                !qobject_cast<QCheckBox *>(widget))
+                continue;
+            const QColor text = widget->palette().color(QPalette::WindowText);
+            if (text.red() > text.green() + 0x40) // the red range warnings
+                continue;
+            QVERIFY2(text.lightness() < 0x60, qPrintable(widget->objectName()));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 100);
+    // Back to a light desktop while the program runs: nothing of its own again.
+    QApplication::setPalette(light);
+    QTRY_VERIFY(!app.find<QWidget>("centralWidget")->testAttribute(Qt::WA_SetPalette));
 }
 
 void tst_Startup::engineeringMenusAndTestScreen_data()
