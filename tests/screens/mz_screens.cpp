@@ -1,7 +1,8 @@
 // Pictures of every window of the program on the simulated board, for
 // docs/screens: mz_screens FOLDER 1x|2x|dark writes <window>-<mode>.png into
 // FOLDER. 2x draws at twice the size (QT_SCALE_FACTOR=2), dark on a dark
-// desktop's palette. It runs on the offscreen platform; no display is needed.
+// desktop's palette. It runs on the offscreen platform with a screen of
+// 1280 x 1024 (at 2x, 2560 x 2048 pixels); no display is needed.
 #include "support/AppFixture.h"
 #include "support/DarkPalette.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTest>
 #include <cstdio>
 
@@ -70,10 +72,21 @@ int main(int argc, char *argv[])
         return 2;
     }
     const Shot shot{QString::fromLocal8Bit(argv[1]), QString::fromLatin1(argv[2])};
-    if (shot.mode == QLatin1String("2x"))
+    const int scale = shot.mode == QLatin1String("2x") ? 2 : 1;
+    if (scale == 2)
         qputenv("QT_SCALE_FACTOR", "2");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen of 1280 x 1024 at either scale, as a desk's monitor, where the
+    // offscreen platform's own is 800 x 800 pixels.
+    QTemporaryFile screens(QDir::temp().filePath(QStringLiteral("mz_screens-XXXXXX.json")));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && screens.open()) {
+        screens.write(QStringLiteral("{\"screens\": [{\"name\": \"desk\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                     "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                          .arg(1280 * scale)
+                          .arg(1024 * scale)
+                          .toLatin1());
+        screens.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    }
     QApplication application(argc, argv);
     if (shot.mode == QLatin1String("dark"))
         QApplication::setPalette(darkPalette());
