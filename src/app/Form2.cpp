@@ -8,6 +8,7 @@
 #include "app/StartupWarmUp.h"
 #include "app/SvgIcon.h"
 #include "app/frmAbout.h"
+#include "app/frmBusHealth.h"
 #include "app/frmMessages.h"
 #include "automation/InputFileService.h"
 #include "automation/PeriodField.h"
@@ -21,6 +22,7 @@
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
 #include "common/Twips.h"
+#include "common/WindowPlacement.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/IdentificationPanel.h"
 #include "panels/PartSelector.h"
@@ -32,14 +34,15 @@
 #include "testmode/frmRegisters.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <limits>
 
 namespace {
@@ -85,11 +88,9 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     m_conditionField = new QLabel(statusBar());
     m_conditionField->setObjectName(QStringLiteral("lblCondition"));
-    QPalette red = m_conditionField->palette();
-    red.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
-    m_conditionField->setPalette(red);
     m_conditionField->hide();
     statusBar()->addPermanentWidget(m_conditionField);
+    followDesktopPalette();
 }
 
 Form2::~Form2()
@@ -97,15 +98,28 @@ Form2::~Form2()
     shutdown();
 }
 
+// The screens' picture is a light sky: on a dark desktop the screens keep the
+// light palette the picture was drawn for, as white text over the sky could
+// not be read. The menus, the status bar and the other windows follow the
+// desktop. On a light desktop nothing is set, and the window looks as it did.
+void Form2::followDesktopPalette()
+{
+    const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    m_background->setPalette(dark ? style()->standardPalette() : QPalette());
+    QPalette red = m_conditionField->palette();
+    red.setColor(QPalette::WindowText, dark ? QColor(0xFF, 0x70, 0x70) : QColor(0xC0, 0x00, 0x00));
+    m_conditionField->setPalette(red);
+}
+
 void Form2::buildMenus()
 {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuSaveRegisters = mnuFile->addAction(QStringLiteral("Save Registers..."));
+    mnuSaveRegisters = mnuFile->addAction(QStringLiteral("&Save Registers..."));
     mnuSaveRegisters->setObjectName(QStringLiteral("mnuSaveRegisters"));
-    mnuRestoreRegisters = mnuFile->addAction(QStringLiteral("Restore Registers..."));
+    mnuRestoreRegisters = mnuFile->addAction(QStringLiteral("&Restore Registers..."));
     mnuRestoreRegisters->setObjectName(QStringLiteral("mnuRestoreRegisters"));
-    mnuCompareRegisters = mnuFile->addAction(QStringLiteral("Compare with Chip..."));
+    mnuCompareRegisters = mnuFile->addAction(QStringLiteral("&Compare with Chip..."));
     mnuCompareRegisters->setObjectName(QStringLiteral("mnuCompareRegisters"));
     mnuFile->addSeparator();
     mnuLogFormat = mnuFile->addMenu(QStringLiteral("&Log Format"));
@@ -124,8 +138,9 @@ void Form2::buildMenus()
     mnuVerifyWrites->setObjectName(QStringLiteral("mnuVerifyWrites"));
     mnuVerifyWrites->setCheckable(true);
     mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction(QStringLiteral("Exit"));
+    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     mnuView = menuBar()->addMenu(QStringLiteral("&View"));
     mnuView->setObjectName(QStringLiteral("mnuView"));
@@ -144,13 +159,13 @@ void Form2::buildMenus()
 
     mnuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
     mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    mnuApplication = mnuOptions->addAction(QStringLiteral("Application"));
+    mnuApplication = mnuOptions->addAction(QStringLiteral("&Application"));
     mnuApplication->setObjectName(QStringLiteral("mnuApplication"));
-    mnuTestModes = mnuOptions->addMenu(QStringLiteral("Test Mode Screens"));
+    mnuTestModes = mnuOptions->addMenu(QStringLiteral("&Test Mode Screens"));
     mnuTestModes->setObjectName(QStringLiteral("mnuTestModes"));
-    mnuApplicationTestMode = mnuTestModes->addAction(QStringLiteral("Application Screen"));
+    mnuApplicationTestMode = mnuTestModes->addAction(QStringLiteral("&Application Screen"));
     mnuApplicationTestMode->setObjectName(QStringLiteral("mnuApplicationTestMode"));
-    mnuTestMode = mnuTestModes->addAction(QStringLiteral("EEPROM Screen"));
+    mnuTestMode = mnuTestModes->addAction(QStringLiteral("&EEPROM Screen"));
     mnuTestMode->setObjectName(QStringLiteral("mnuTestMode"));
 
     // Test-mode writes change trim registers of the chip: these two menus stay
@@ -162,7 +177,7 @@ void Form2::buildMenus()
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuAbout = mnuHelp->addAction(QStringLiteral("About mz510x EVSW"));
+    mnuAbout = mnuHelp->addAction(QStringLiteral("&About mz510x EVSW"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 }
 
@@ -362,11 +377,11 @@ void Form2::connectLinkStatus()
     QMap<quint8, BitRow *> rows{{Chip::ChargeOption, &m_chargeOption->row()}};
     for (ValueRegisterPanel *panel : m_valuePanels)
         rows.insert(panel->definition().chip().address, &panel->row());
-    m_linkStatus = new LinkStatus(m_services.link, m_services.monitor, *m_messages, *m_adapterLabel,
-                                  m_services.workFolder, rows, this);
+    m_linkStatus =
+        new LinkStatus(m_services.link, m_services.monitor, *m_adapterLabel, m_services.workFolder, rows, this);
     connect(m_linkStatus, &LinkStatus::statusMessage, this, &Form2::showStatus);
     connect(m_linkStatus, &LinkStatus::condition, this, &Form2::setCondition);
-    connect(mnuBusHealth, &QAction::triggered, m_linkStatus, &LinkStatus::showBusHealth);
+    connect(mnuBusHealth, &QAction::triggered, this, &Form2::showBusHealth);
 }
 
 // The choice holds at once and is kept in the settings.
@@ -387,16 +402,30 @@ void Form2::showPlot()
         m_plot = new frmPlot(m_store, m_services.files, m_services.workFolder, this);
         m_plot->setPart(PartTable::parts()[qBound(0, int(m_selectedPart), PartTable::PartCount - 1)]);
     }
-    m_plot->show();
-    m_plot->raise();
-    m_plot->activateWindow();
+    showBeside(*m_plot);
 }
 
 void Form2::showMessages()
 {
-    m_history->show();
-    m_history->raise();
-    m_history->activateWindow();
+    showBeside(*m_history);
+}
+
+void Form2::showBusHealth()
+{
+    if (!m_busHealth)
+        m_busHealth = new frmBusHealth(m_services.link, this);
+    showBeside(*m_busHealth);
+}
+
+// A window of its own opens beside the main one, wholly on the screen, the
+// first time; then where the user left it.
+void Form2::showBeside(QWidget &window)
+{
+    if (!window.testAttribute(Qt::WA_WState_ExplicitShowHide))
+        WindowPlacement::placeBeside(window, *this);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 // One dialog at a time: choosing it again brings the open one forward as it is.
@@ -414,7 +443,7 @@ void Form2::showRegistersDialog()
 void Form2::showAbout()
 {
     if (!m_about)
-        m_about = new frmAbout(QCoreApplication::applicationFilePath(), this);
+        m_about = new frmAbout(this);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
@@ -468,7 +497,10 @@ bool Form2::event(QEvent *event)
     // message that the user has not read yet; none of our actions has a tip.
     if (event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent *>(event)->tip().isEmpty())
         return true;
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::ApplicationPaletteChange && m_conditionField)
+        followDesktopPalette();
+    return handled;
 }
 
 qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
@@ -515,10 +547,7 @@ void Form2::chooseLogFormat(LogFormat::Kind kind)
 
 void Form2::load()
 {
-    setWindowTitle(QStringLiteral("mz510x Evaluation Software Version %1.%2.%3")
-                       .arg(Version::Major)
-                       .arg(Version::Minor)
-                       .arg(Version::Revision));
+    setWindowTitle(QStringLiteral("mz510x Evaluation Software Version ") + QLatin1String(Version::Text));
     m_iniFileName = QStringLiteral("mz510xEV.ini");
     GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
     if (const QString problem = IniFile(settingsFilePath()).problem(); !problem.isEmpty())
@@ -557,6 +586,9 @@ void Form2::load()
 
     paintBackground();
     adjustSize();
+    // The screens are laid out in twips for this size, as their picture is
+    // drawn: the window keeps it.
+    setFixedSize(size());
     Miscellaneous::CenterForm(*this);
 }
 

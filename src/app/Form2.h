@@ -39,6 +39,7 @@ class StartupWarmUp;
 class TestModeScreen;
 class TestModeSwitch;
 class frmAbout;
+class frmBusHealth;
 class frmPlot;
 class frmMessages;
 class RecordedMessageService;
@@ -108,6 +109,7 @@ protected:
 
 private:
     void buildMenus();
+    void followDesktopPalette();
     void buildScreens();
     void buildApplicationScreen();
     void choosePart(int index);
@@ -141,6 +143,8 @@ private:
     void showLogFormat(LogFormat::Kind kind);
     void chooseLogFormat(LogFormat::Kind kind);
     void showMessages();
+    void showBusHealth();
+    void showBeside(QWidget &window);
 
     Form2Services m_services;
     frmMessages *m_history = nullptr;
@@ -199,4 +203,5 @@ private:
     QPointer<frmRegisters> m_registers;
     QPointer<frmAbout> m_about;
     QPointer<frmPlot> m_plot;
+    QPointer<frmBusHealth> m_busHealth;
 };

@@ -4,7 +4,6 @@
 #include "adapter/ChipLink.h"
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
-#include "common/MessageService.h"
 #include "panels/BitRow.h"
 
 #include <QFontMetricsF>
@@ -12,11 +11,10 @@
 #include <algorithm>
 #include <utility>
 
-LinkStatus::LinkStatus(ChipLink &link, AdapterMonitor *monitor, MessageService &messages, QLabel &band,
-                       QString workFolder, QMap<quint8, BitRow *> rows, QObject *parent)
+LinkStatus::LinkStatus(ChipLink &link, AdapterMonitor *monitor, QLabel &band, QString workFolder,
+                       QMap<quint8, BitRow *> rows, QObject *parent)
     : QObject(parent)
     , m_link(link)
-    , m_messages(messages)
     , m_band(band)
     , m_workFolder(std::move(workFolder))
     , m_rows(std::move(rows))
@@ -122,16 +120,4 @@ void LinkStatus::showMismatch(quint8 reg, quint16 written, quint16 readBack, qui
                            .arg(QLatin1String(known->name), RegisterValue::address(*known), Word::hexOf(readBack),
                                 Word::hexOf(written),
                                 RegisterBits::names(*known, differing, m_part).join(QStringLiteral("; "))));
-}
-
-void LinkStatus::showBusHealth()
-{
-    const BusHealth &health = m_link.busHealth();
-    m_messages.message(nullptr,
-                       QStringLiteral("Since start:\n%1 transactions\n%2 retries\n%3 failures\n%4 reconnects")
-                           .arg(health.transactions)
-                           .arg(health.retries)
-                           .arg(health.failures)
-                           .arg(health.reconnects),
-                       QStringLiteral("Bus Health"));
 }

@@ -8,27 +8,25 @@ class AdapterMonitor;
 class AdapterReconnect;
 class BitRow;
 class ChipLink;
-class MessageService;
 class QLabel;
 
 // What the window shows of its link to the chip: the band's adapter text, an
 // unplugged adapter as a lasting condition, the adapter coming back (reopening is
 // AdapterReconnect's, when there is a monitor), the toggles that a verified
-// write found different, a climbing retry rate, and the bus health on request.
+// write found different, and a climbing retry rate.
 class LinkStatus : public QObject
 {
     Q_OBJECT
 
 public:
     // rows: the bit row of each charger register, by address.
-    LinkStatus(ChipLink &link, AdapterMonitor *monitor, MessageService &messages, QLabel &band, QString workFolder,
-               QMap<quint8, BitRow *> rows, QObject *parent = nullptr);
+    LinkStatus(ChipLink &link, AdapterMonitor *monitor, QLabel &band, QString workFolder, QMap<quint8, BitRow *> rows,
+               QObject *parent = nullptr);
 
     // After the start-up open: takes note of the adapter and shows it.
     void opened();
     // The part whose Charge Option bits a mismatch names.
     void setPart(int partIndex) { m_part = partIndex; }
-    void showBusHealth();
 
 signals:
     void statusMessage(const QString &text);
@@ -44,7 +42,6 @@ private:
     void showMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing);
 
     ChipLink &m_link;
-    MessageService &m_messages;
     QLabel &m_band;
     QString m_workFolder;
     QMap<quint8, BitRow *> m_rows;

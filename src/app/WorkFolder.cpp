@@ -1,45 +1,63 @@
 #include "app/WorkFolder.h"
 
+#include "common/IniFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
-bool canWriteIn(const QString &folder)
+// A folder the user named, made when missing; empty, with the reason, when
+// it cannot be used.
+QString namedFolder(const QString &folder, const QString &source, QString &error)
 {
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".mz510x-write-probe-XXXXXX")));
-    return probe.open();
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir()) {
+        error = QStringLiteral("the work folder %1%2 is not a folder").arg(folder, source);
+        return QString();
+    }
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("the work folder %1%2 cannot be made").arg(folder, source);
+        return QString();
+    }
+    return info.absoluteFilePath();
 }
 } // namespace
 
-QString WorkFolder::resolve(const QString &requested, const QString &programFolder, const QString &userDataFolder,
-                            QString &error)
+WorkFolder::Folders WorkFolder::resolve(const QString &requested, const Places &places, QString &error)
 {
+    const QDir program(places.programFolder);
+    const bool portable = QFileInfo(program.filePath(QLatin1String(SettingsFileName))).isFile();
+    Folders folders;
+    folders.settings = portable ? QFileInfo(places.programFolder).absoluteFilePath() : places.configFolder;
     if (!requested.isEmpty()) {
-        const QFileInfo folder(requested);
-        if (folder.exists() && !folder.isDir()) {
-            error = QStringLiteral("the work folder %1 is not a folder").arg(requested);
-            return QString();
-        }
-        if (!QDir().mkpath(requested)) {
-            error = QStringLiteral("the work folder %1 cannot be made").arg(requested);
-            return QString();
-        }
-        return folder.absoluteFilePath();
+        folders.work = namedFolder(requested, QString(), error);
+        return folders;
     }
-    if (canWriteIn(programFolder))
-        return QFileInfo(programFolder).absoluteFilePath();
-    QDir().mkpath(userDataFolder);
-    return userDataFolder;
+    const QString settingsFile = QDir(folders.settings).filePath(QLatin1String(SettingsFileName));
+    // Text from a ";" on is a comment, as in the other keys.
+    const QString named = IniFile(settingsFile)
+                              .value(QStringLiteral("system"), QLatin1String(SettingKey))
+                              .section(QLatin1Char(';'), 0, 0)
+                              .trimmed();
+    if (!named.isEmpty()) {
+        folders.work =
+            namedFolder(QDir(folders.settings).absoluteFilePath(named),
+                        QStringLiteral(" (\"%1\" in %2)").arg(QLatin1String(SettingKey), settingsFile), error);
+        return folders;
+    }
+    if (portable) {
+        folders.work = folders.settings;
+        return folders;
+    }
+    QDir().mkpath(places.userDataFolder);
+    folders.work = places.userDataFolder;
+    return folders;
 }
 
-QString WorkFolder::settingsFolder()
+WorkFolder::Places WorkFolder::sessionPlaces(const QString &programFolder)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mz510x");
-}
-
-QString WorkFolder::userDataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/mz510x");
+    return {programFolder,
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mz510x"),
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/mz510x")};
 }

@@ -1,24 +1,20 @@
 #include "app/frmAbout.h"
 
+#include "BuildDate.h"
 #include "Version.h"
 #include "common/Miscellaneous.h"
 #include "common/Twips.h"
 
 #include <QApplication>
-#include <QDateTime>
+#include <QDate>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <chrono>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 constexpr int WidthTwips = 6225;
 constexpr int HeightTwips = 4650;
 constexpr int LabelMargin = 110;
-// The date shown when the program file's date cannot be read.
-const QDate ZeroDate{1899, 12, 30};
 
 // The separator of the locale's numeric short date ("/" in the United States,
 // "." in Germany); "/" when the short date is not numeric.
@@ -32,7 +28,7 @@ QString dateSeparator()
 }
 } // namespace
 
-frmAbout::frmAbout(const QString &programFile, QWidget *parent)
+frmAbout::frmAbout(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -67,7 +63,7 @@ frmAbout::frmAbout(const QString &programFile, QWidget *parent)
     Copyright = label("Copyright", 120, 3600, 5895, 375);
     comments = label("comments", 120, 4080, 5895, 495);
 
-    load(programFile);
+    load();
 }
 
 QLabel *frmAbout::label(const char *name, int left, int top, int width, int height, int pointSize)
@@ -84,28 +80,18 @@ QLabel *frmAbout::label(const char *name, int left, int top, int width, int heig
     return label;
 }
 
-void frmAbout::load(const QString &programFile)
+void frmAbout::load()
 {
     Miscellaneous::CenterForm(*this);
     badpathlabel->clear();
     Description->setText(QLatin1String(Version::FileDescription));
-    RevisionLabel->setText(
-        QStringLiteral("Version %1.%2.%3").arg(Version::Major).arg(Version::Minor).arg(Version::Revision));
+    RevisionLabel->setText(QStringLiteral("Version ") + QLatin1String(Version::Text));
 
-    QDate date = ZeroDate;
-    std::error_code error;
-    const auto changed = std::filesystem::last_write_time(std::filesystem::path(programFile.toStdString()), error);
-    if (error) {
-        badpathlabel->setText(QString::fromStdString(error.message()));
-        badpathlabel->adjustSize();
-    } else {
-        const auto since = std::chrono::file_clock::to_sys(changed).time_since_epoch();
-        date =
-            QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()).date();
-    }
-    const QString separator = dateSeparator();
+    // The date of the build, which no copy, install or packaging of the
+    // program file changes, and which is always there to read.
+    const QDate built(BuildDate::Year, BuildDate::Month, BuildDate::Day);
     UpdateDate->setText(QStringLiteral("Last Updated ") +
-                        date.toString(QStringLiteral("MM'%1'dd'%1'yyyy").arg(separator)));
+                        built.toString(QStringLiteral("MM'%1'dd'%1'yyyy").arg(dateSeparator())));
 
     comments->setText(QLatin1String(Version::Comments));
     Copyright->setText(QLatin1String(Version::Copyright));

@@ -4,7 +4,7 @@
 
 class QLabel;
 
-// "About mz510x": description, version, date of the program file, comments and
+// "About mz510x": description, version, date of the build, comments and
 // copyright of the version record under a banner. OK hides it and keeps it;
 // its close box discards it.
 class frmAbout : public QWidget
@@ -12,12 +12,10 @@ class frmAbout : public QWidget
     Q_OBJECT
 
 public:
-    // programFile is the file whose date of last change is shown, normally the
-    // running executable.
-    frmAbout(const QString &programFile, QWidget *parent);
+    explicit frmAbout(QWidget *parent);
 
 private:
-    void load(const QString &programFile);
+    void load();
     void AboutOK_Click();
     QLabel *label(const char *name, int left, int top, int width, int height, int pointSize = 0);
 

@@ -39,8 +39,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (options->showVersion) {
-        out << Version::FileDescription << " " << Version::Major << '.' << Version::Minor << '.' << Version::Build
-            << '.' << Version::Revision << "\n";
+        out << Version::FileDescription << " " << Version::Text << "\n";
         return 0;
     }
 
@@ -57,9 +56,9 @@ int main(int argc, char *argv[])
 
     // Before any file or adapter is opened: a folder given that cannot be used ends the start.
     QString workFolderError;
-    const QString workFolder = WorkFolder::resolve(options->workFolder, QApplication::applicationDirPath(),
-                                                   WorkFolder::userDataFolder(), workFolderError);
-    if (workFolder.isEmpty()) {
+    const WorkFolder::Folders folders = WorkFolder::resolve(
+        options->workFolder, WorkFolder::sessionPlaces(QApplication::applicationDirPath()), workFolderError);
+    if (folders.work.isEmpty()) {
         err << "mz510x-evsw: " << workFolderError << "\n";
         return 2;
     }
@@ -74,7 +73,7 @@ int main(int argc, char *argv[])
         if (window)
             window->showStatus(text);
     };
-    const QString settingsFile = QDir(WorkFolder::settingsFolder()).filePath(QStringLiteral("mz510xEV.ini"));
+    const QString settingsFile = QDir(folders.settings).filePath(QLatin1String(WorkFolder::SettingsFileName));
     std::unique_ptr<AdapterControl> adapter =
         AdapterFactory::create(options->adapter, {messages, settingsFile, reportProblem});
     if (options->adapter.simulation)
@@ -111,7 +110,7 @@ int main(int argc, char *argv[])
         err.flush();
     });
     const std::unique_ptr<AdapterMonitor> monitor = AdapterFactory::createMonitor(options->adapter, *adapter);
-    Form2 form({link, messages, files, clock, WorkFolder::settingsFolder(), workFolder, options->engineering,
+    Form2 form({link, messages, files, clock, folders.settings, folders.work, options->engineering,
                 AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get(), &warmUp});
     window = &form;
     form.load();

@@ -1,5 +1,6 @@
 #include "cli/CommandDocs.h"
 
+#include "BuildDate.h"
 #include "Version.h"
 
 #include <QHash>
@@ -136,12 +137,10 @@ QString CommandDocs::commandHelp(const Command &command)
 
 QString CommandDocs::manPage()
 {
-    QString text = QStringLiteral(".TH MZ510X 1 %1 \"mz510x %2.%3.%4.%5\" \"User Commands\"\n")
-                       .arg(QLatin1String(Version::BuildDate))
-                       .arg(Version::Major)
-                       .arg(Version::Minor)
-                       .arg(Version::Build)
-                       .arg(Version::Revision);
+    QString text = QStringLiteral(".TH MZ510X 1 %1 \"mz510x %2\" \"User Commands\"
+")
+                       .arg(QString::asprintf("%04d-%02d-%02d", BuildDate::Year, BuildDate::Month, BuildDate::Day),
+                            QLatin1String(Version::Text));
     text += QStringLiteral(".SH NAME\nmz510x \\- %1\n").arg(roff(Summary));
     text += QStringLiteral(".SH SYNOPSIS\n");
     QStringList synopsis;

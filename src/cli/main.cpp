@@ -37,10 +37,7 @@ int main(int argc, char *argv[])
         return Exit::Done;
     case Invocation::Mode::ManPage: console.out() << CommandDocs::manPage(); return Exit::Done;
     case Invocation::Mode::Completion: console.out() << CommandDocs::bashCompletion(); return Exit::Done;
-    case Invocation::Mode::Version:
-        console.out() << "mz510x " << Version::Major << '.' << Version::Minor << '.' << Version::Build << '.'
-                      << Version::Revision << '\n';
-        return Exit::Done;
+    case Invocation::Mode::Version: console.out() << "mz510x " << Version::Text << '\n'; return Exit::Done;
     case Invocation::Mode::Run: break;
     }
     const int exit = Commands::run(*invocation, console, stopSignals ? &*stopSignals : nullptr);

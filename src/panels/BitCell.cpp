@@ -1,5 +1,6 @@
 #include "panels/BitCell.h"
 
+#include "panels/BitAccessible.h"
 #include "panels/BitDigit.h"
 
 #include <QPainter>
@@ -7,6 +8,7 @@
 BitCell::BitCell(QWidget *parent)
     : QWidget(parent)
 {
+    BitAccessible::install();
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

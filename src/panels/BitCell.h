@@ -5,10 +5,12 @@
 
 // One bit of a word the user reads but does not change: a bordered square
 // with "1" or "0" in the middle, on the window's text background until a
-// colour is given. It draws itself, like the toggles of a register row.
+// colour is given. It draws itself, like the toggles of a register row, and
+// accessibility reads it as a read-only check box (BitAccessible).
 class BitCell : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 
 public:
     explicit BitCell(QWidget *parent);

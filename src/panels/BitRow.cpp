@@ -17,7 +17,7 @@ BitRow::BitRow(const QString &name, PanelState &state, QWidget *parent)
 {
     setObjectName(name);
     for (int bit = 0; bit < Word::BitCount; ++bit) {
-        auto *toggle = new BitToggle(this);
+        auto *toggle = new BitToggle(bit, this);
         toggle->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
         Twips::place(*toggle, (15 - bit) * TogglePitchTwips, 0, ToggleSizeTwips, ToggleSizeTwips);
         connect(toggle, &QPushButton::clicked, this, [this, bit] { onToggleClicked(bit); });

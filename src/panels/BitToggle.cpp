@@ -1,5 +1,6 @@
 #include "panels/BitToggle.h"
 
+#include "panels/BitAccessible.h"
 #include "panels/BitDigit.h"
 
 #include <QPainter>
@@ -21,9 +22,11 @@ void drawFrame(QPainter &painter, const QRect &rect, int width, const QColor &to
 }
 } // namespace
 
-BitToggle::BitToggle(QWidget *parent)
+BitToggle::BitToggle(int bit, QWidget *parent)
     : QPushButton(parent)
+    , m_bit(bit)
 {
+    BitAccessible::install();
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     // It fills all of itself: a new colour repaints the toggle alone, not

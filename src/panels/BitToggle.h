@@ -7,14 +7,17 @@
 // colour, with a thin border, an inset one while checked, a blue one with the
 // focus and a thick dashed outline while marked. It draws itself, so every
 // widget style shows the same colours without a style sheet, whose
-// restyling would cost far more at every change.
+// restyling would cost far more at every change. Accessibility reads it as
+// a check box named after its register and bit (BitAccessible).
 class BitToggle : public QPushButton
 {
     Q_OBJECT
     Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY colourChanged)
 
 public:
-    explicit BitToggle(QWidget *parent);
+    BitToggle(int bit, QWidget *parent);
+
+    int bit() const { return m_bit; }
 
     QColor colour() const { return m_colour; }
     void setColour(const QColor &colour);
@@ -28,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int m_bit;
     QColor m_colour;
     bool m_marked = false;
 };

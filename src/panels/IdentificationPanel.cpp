@@ -44,8 +44,8 @@ IdentificationPanel::IdentificationPanel(ChipLink &link, MessageService &message
     makeLabel(QStringLiteral("Manufacturer ID (0xFE)"), *this, 75, 360, 1215, 495, titleAlignment)->setWordWrap(true);
     makeLabel(QStringLiteral("           Device ID  (0xFF)"), *this, 0, 1080, 1215, 495, titleAlignment)
         ->setWordWrap(true);
-    m_manufacturerBits = makeRow(QStringLiteral("lblManufId"), 360);
-    m_deviceBits = makeRow(QStringLiteral("lblDevId"), 1080);
+    m_manufacturerBits = makeRow(QStringLiteral("lblManufId"), QStringLiteral("Manufacturer ID"), 360);
+    m_deviceBits = makeRow(QStringLiteral("lblDevId"), QStringLiteral("Device ID"), 1080);
 
     m_manufacturerValue = makeValueLabel(QStringLiteral("lblManufIdValue"), *this, 480);
     m_deviceValue = makeValueLabel(QStringLiteral("lblDevIdValue"), *this, 1200);
@@ -64,12 +64,14 @@ IdentificationPanel::IdentificationPanel(ChipLink &link, MessageService &message
     connect(readId, &QPushButton::clicked, this, &IdentificationPanel::read);
 }
 
-IdentificationPanel::CellRow IdentificationPanel::makeRow(const QString &name, int topTwips)
+IdentificationPanel::CellRow IdentificationPanel::makeRow(const QString &name, const QString &registerName,
+                                                          int topTwips)
 {
     CellRow row{};
     for (int bit = 0; bit < Word::BitCount; ++bit) {
         auto *cell = new BitCell(this);
         cell->setObjectName(QStringLiteral("%1_%2").arg(name).arg(bit));
+        cell->setAccessibleName(QStringLiteral("%1 bit %2").arg(registerName).arg(bit));
         cell->setText(QStringLiteral("0"));
         Twips::place(*cell, 1320 + 480 * (15 - bit), topTwips, 495, 495);
         row[bit] = cell;

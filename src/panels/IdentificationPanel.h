@@ -28,7 +28,8 @@ public:
 private:
     using CellRow = std::array<BitCell *, Word::BitCount>;
 
-    CellRow makeRow(const QString &name, int topTwips);
+    // registerName names the row's bits to accessibility.
+    CellRow makeRow(const QString &name, const QString &registerName, int topTwips);
     static void showWord(quint16 word, QLabel &value, const CellRow &row);
 
     ChipLink &m_link;

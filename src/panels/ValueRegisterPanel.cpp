@@ -5,6 +5,7 @@
 #include "panels/BitRow.h"
 #include "panels/PanelState.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +31,11 @@ ValueRegisterPanel::ValueRegisterPanel(const ValueRegister &reg, ChipLink &link,
     m_warning->setObjectName(reg.warningName);
     m_warning->setAlignment(Qt::AlignCenter);
     m_warning->setWordWrap(true);
-    QFont font(QStringLiteral("Comic Sans MS"));
+    // Where the warning's own face is not installed, the window's face stands
+    // in, not whatever face the font configuration offers for it (often a
+    // serif italic).
+    QFont font = this->font();
+    font.setFamilies({QStringLiteral("Comic Sans MS"), QFontInfo(font).family()});
     font.setPointSizeF(11.25);
     font.setBold(true);
     m_warning->setFont(font);

@@ -19,7 +19,23 @@ BitTracks::BitTracks(QWidget *parent)
 {
     setObjectName(QStringLiteral("picBitTracks"));
     setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
+    setBackgroundRole(QPalette::Base);
+}
+
+QFont BitTracks::nameFont() const
+{
+    QFont small = font();
+    small.setPointSizeF(7);
+    return small;
+}
+
+int BitTracks::nameWidth() const
+{
+    const QFontMetrics metrics(nameFont());
+    int widest = 0;
+    for (const Track &track : m_tracks)
+        widest = qMax(widest, metrics.horizontalAdvance(track.name));
+    return widest + NameGap;
 }
 
 QList<BitTracks::Track> BitTracks::tracksOf(const PartTable::Part &part)
@@ -54,19 +70,20 @@ void BitTracks::setColumns(std::vector<Decimation::BitColumn> columns, int left)
 void BitTracks::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QFont small = font();
-    small.setPointSizeF(7);
-    painter.setFont(small);
+    painter.setFont(nameFont());
     const QColor on(0x2c, 0xa0, 0x2c);
     const QColor off(0xd6, 0x27, 0x28);
+    const QColor text = palette().color(QPalette::Text);
+    QColor rule = text;
+    rule.setAlphaF(0.12);
     for (int row = 0; row < m_tracks.size(); ++row) {
         const int top = 2 + row * TrackHeight;
         const int bit = m_tracks[row].bit;
-        const QRect label(0, top, qMax(0, m_left - 6), TrackHeight);
-        painter.setPen(Qt::black);
-        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(m_tracks[row].name, Qt::ElideMiddle, label.width()));
-        painter.setPen(QColor(0xe0, 0xe0, 0xe0));
+        // The plot leaves room for the widest name in front of the tracks.
+        const QRect label(m_left - nameWidth(), top, nameWidth() - NameGap, TrackHeight);
+        painter.setPen(text);
+        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, m_tracks[row].name);
+        painter.setPen(rule);
         painter.drawLine(m_left, top + TrackHeight - 1, m_left + int(m_columns.size()), top + TrackHeight - 1);
         // A set bit fills its columns, a clear one draws a line at the bottom;
         // a column that saw both counts as set. Equal columns go in one stroke.

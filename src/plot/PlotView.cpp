@@ -1,7 +1,10 @@
 #include "plot/PlotView.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 
 PlotView::PlotView(QChart *chart, QWidget *parent)
     : QChartView(chart, parent)
@@ -59,32 +62,74 @@ void PlotView::leaveEvent(QEvent *event)
     QChartView::leaveEvent(event);
 }
 
+QFont PlotView::labelFont() const
+{
+    QFont small = font();
+    small.setPointSizeF(7);
+    return small;
+}
+
+// Each label starts beside its line, in the highest row where it overprints
+// no other; a label that would run past the plot area stands to the left of
+// its line; one that finds no row inside the area is left out (the cursor
+// still reads its value).
+QList<QRectF> PlotView::labelRects() const
+{
+    const QRectF area = chart()->plotArea();
+    const QFontMetricsF metrics(labelFont());
+    QList<QRectF> rects;
+    QList<QList<QRectF>> rows;
+    for (const Marker &marker : m_markers) {
+        const QSizeF size(metrics.horizontalAdvance(marker.label), metrics.height());
+        QRectF rect(QPointF(marker.x + LabelGap, area.top()), size);
+        if (rect.right() > area.right())
+            rect.moveRight(marker.x - LabelGap);
+        const bool inView = marker.x >= area.left() && marker.x <= area.right();
+        int row = 0;
+        while (inView && row < rows.size()) {
+            const QRectF candidate = rect.translated(0, row * size.height());
+            if (std::none_of(rows[row].begin(), rows[row].end(),
+                             [&candidate](const QRectF &other) { return other.intersects(candidate); }))
+                break;
+            ++row;
+        }
+        rect.translate(0, row * size.height());
+        if (!inView || rect.bottom() > area.bottom()) {
+            rects.append(QRectF());
+            continue;
+        }
+        if (row == rows.size())
+            rows.append(QList<QRectF>());
+        rows[row].append(rect);
+        rects.append(rect);
+    }
+    return rects;
+}
+
 void PlotView::drawForeground(QPainter *painter, const QRectF &)
 {
     const QRectF area = chart()->plotArea();
     painter->save();
-    QFont small = font();
-    small.setPointSizeF(7);
-    painter->setFont(small);
-    // Writes that share a pixel column share one line; their labels stack.
+    painter->setFont(labelFont());
+    // Writes that share a pixel column share one line.
     qreal lastX = -1;
-    int stacked = 0;
-    for (const Marker &marker : m_markers) {
+    const QList<QRectF> labels = labelRects();
+    for (qsizetype i = 0; i < m_markers.size(); ++i) {
+        const Marker &marker = m_markers[i];
         if (marker.x < area.left() || marker.x > area.right())
             continue;
-        if (marker.x - lastX < 1) {
-            ++stacked;
-        } else {
-            stacked = 0;
+        if (marker.x - lastX >= 1) {
             lastX = marker.x;
             painter->setPen(QPen(marker.colour, 1, Qt::DashLine));
             painter->drawLine(QPointF(marker.x, area.top()), QPointF(marker.x, area.bottom()));
         }
+        if (labels[i].isNull())
+            continue;
         painter->setPen(marker.colour);
-        painter->drawText(QPointF(lastX + 3, area.top() + 10 + 10 * stacked), marker.label);
+        painter->drawText(labels[i], Qt::AlignLeft | Qt::AlignVCenter, marker.label);
     }
     if (m_cursorX) {
-        painter->setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
+        painter->setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
         painter->drawLine(QPointF(*m_cursorX, area.top()), QPointF(*m_cursorX, area.bottom()));
     }
     painter->restore();

@@ -22,8 +22,14 @@ public:
 
     explicit PlotView(QChart *chart, QWidget *parent = nullptr);
 
+    // Between a marker's line and its label.
+    static constexpr qreal LabelGap = 3;
+
     void setMarkers(QList<Marker> markers);
     const QList<Marker> &markers() const { return m_markers; }
+    // Where each marker's label stands: no two overlap; a null rectangle
+    // for a label not shown (out of view, or no room left in the area).
+    QList<QRectF> labelRects() const;
 
 signals:
     // The wheel turned by steps (positive: away from the user, zoom in) at x.
@@ -42,6 +48,8 @@ protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    QFont labelFont() const;
+
     QList<Marker> m_markers;
     std::optional<qreal> m_dragX;
     std::optional<qreal> m_cursorX;

@@ -5,13 +5,14 @@
 #include "common/SafeFiles.h"
 #include "plot/BitTracks.h"
 #include "plot/PlotView.h"
+#include "plot/TimeTicks.h"
 #include "samples/CsvFormat.h"
 #include "samples/SampleStore.h"
 
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -44,8 +45,35 @@ constexpr std::array<Line, 3> Lines{{
     {Samples::ChargeVoltage, "Charge Voltage", "mV", 0xd62728, Qt::AlignLeft},
     {Samples::InputCurrent, "Input Current", "mA", 0x2ca02c, Qt::AlignRight},
 }};
-const QColor ChargeOptionColour(0x60, 0x60, 0x60);
 const QString NoCursor = QStringLiteral("Point at the chart to read the time and the values there.");
+
+// The chart's margin where no axis or name column needs more.
+constexpr int ChartMargin = 4;
+// The room a time label takes, its gap included.
+constexpr int TimeLabelWidth = 90;
+
+// A colour between the palette's text (1) and its background (0).
+QColor textTint(const QPalette &palette, double weight)
+{
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    const auto mix = [weight](int t, int b) { return int(std::lround(t * weight + b * (1 - weight))); };
+    return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()), mix(text.blue(), base.blue()));
+}
+
+// A register value holds from one read to the next: each change is a step at
+// the time of the read that saw it, never a slope from the read before.
+QList<QPointF> stepped(const QList<QPointF> &run)
+{
+    QList<QPointF> steps;
+    steps.reserve(run.size() * 2);
+    for (const QPointF &point : run) {
+        if (!steps.isEmpty() && steps.last().y() != point.y() && steps.last().x() != point.x())
+            steps.append(QPointF(point.x(), steps.last().y()));
+        steps.append(point);
+    }
+    return steps;
+}
 
 int lineOf(Samples::Channel channel)
 {
@@ -102,7 +130,7 @@ frmPlot::frmPlot(const SampleStore &store, FileDialogService &files, QString wor
     m_canvas = new QWidget(this);
     m_canvas->setObjectName(QStringLiteral("picCanvas"));
     m_canvas->setAutoFillBackground(true);
-    m_canvas->setPalette(QPalette(Qt::white));
+    m_canvas->setBackgroundRole(QPalette::Base);
     m_tracks = new BitTracks(m_canvas);
     auto *canvasLayout = new QVBoxLayout(m_canvas);
     canvasLayout->setContentsMargins(0, 0, 0, 4);
@@ -150,9 +178,11 @@ frmPlot::frmPlot(const SampleStore &store, FileDialogService &files, QString wor
     connect(m_view, &PlotView::cursorMoved, this, &frmPlot::showCursor);
     // The axes' labels decide the plot area's width, and with it the columns.
     connect(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF &area) {
+        fitNameColumn(area);
         if (int(area.width()) != m_span.columns)
             scheduleRefresh();
     });
+    applyPalette();
     resize(1100, 760);
 }
 
@@ -162,10 +192,12 @@ void frmPlot::buildChart()
 {
     m_chart = new QChart;
     m_chart->legend()->setAlignment(Qt::AlignTop);
-    m_chart->setMargins(QMargins(4, 4, 4, 4));
-    m_timeAxis = new QDateTimeAxis(m_chart);
+    m_chart->setMargins(QMargins(ChartMargin, ChartMargin, ChartMargin, ChartMargin));
+    m_chart->setBackgroundRoundness(0);
+    // The time axis is labelled at round times of its own choosing.
+    m_timeAxis = new QCategoryAxis(m_chart);
     m_timeAxis->setTitleText(QStringLiteral("Time"));
-    m_timeAxis->setTickCount(7);
+    m_timeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
     for (int i = 0; i < int(Lines.size()); ++i) {
         auto *axis = new QValueAxis(m_chart);
@@ -201,9 +233,50 @@ QLineSeries *frmPlot::addLine(int index)
     return series;
 }
 
+// Every track name is shown whole: where the left axes leave too little room
+// in front of the tracks, the chart's margin makes it up.
+void frmPlot::fitNameColumn(const QRectF &area)
+{
+    const QMargins margins = m_chart->margins();
+    const int axes = int(area.left()) - margins.left();
+    const int left = qMax(ChartMargin, m_tracks->nameWidth() - axes);
+    if (left != margins.left())
+        m_chart->setMargins(QMargins(left, margins.top(), margins.right(), margins.bottom()));
+}
+
+// The chart, the tracks and the markers take the colours of the palette: its
+// text and background, a faint tint of its text for the grid, and the lines
+// their own colours.
+void frmPlot::applyPalette()
+{
+    const QPalette colours = palette();
+    const QColor text = colours.color(QPalette::Text);
+    const QColor grid = textTint(colours, 0.12);
+    m_chart->setBackgroundBrush(colours.color(QPalette::Base));
+    m_view->setBackgroundBrush(colours.color(QPalette::Base)); // around the chart
+    m_chart->setBackgroundPen(Qt::NoPen);
+    m_chart->legend()->setLabelColor(text);
+    m_timeAxis->setLabelsColor(text);
+    m_timeAxis->setTitleBrush(text);
+    m_timeAxis->setLinePenColor(textTint(colours, 0.5));
+    for (QAbstractAxis *axis : m_chart->axes()) {
+        axis->setGridLineColor(grid);
+        axis->setMinorGridLineColor(grid);
+    }
+    updateMarkers();
+}
+
+void frmPlot::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+    QWidget::changeEvent(event);
+}
+
 void frmPlot::setPart(const PartTable::Part &part)
 {
     m_tracks->setTracks(BitTracks::tracksOf(part));
+    fitNameColumn(m_chart->plotArea());
     // Register 0x3F goes by the part's own name.
     const QString name = QString::fromLatin1(part.dpmCaption).section(QStringLiteral(" (Addr"), 0, 0);
     const int input = lineOf(Samples::InputCurrent);
@@ -276,13 +349,10 @@ void frmPlot::refresh()
     updateSpan();
     const QRectF area = m_chart->plotArea();
     m_span.columns = qMax(1, int(area.width()));
-    const QDateTime from = QDateTime::fromMSecsSinceEpoch(m_span.from);
-    const QDateTime to = QDateTime::fromMSecsSinceEpoch(m_span.to);
-
     // Qt Charts recomputes a line's geometry whenever one of its axes changes:
     // a line whose axes move is emptied first and filled once, and a line
     // that did not change is left alone.
-    const bool timeMoves = m_timeAxis->min() != from || m_timeAxis->max() != to;
+    const bool timeMoves = m_timeAxis->min() != double(m_span.from) || m_timeAxis->max() != double(m_span.to);
     std::array<QList<QList<QPointF>>, Lines.size()> runs;
     std::array<bool, Lines.size()> valuesMove{};
     for (int i = 0; i < int(Lines.size()); ++i) {
@@ -297,11 +367,9 @@ void frmPlot::refresh()
         while (m_lines[i].size() < runs[i].size())
             addLine(i);
     }
-    if (timeMoves) {
-        m_timeAxis->setFormat(m_span.to - m_span.from > 86400000 ? QStringLiteral("MM-dd HH:mm")
-                                                                 : QStringLiteral("HH:mm:ss"));
-        m_timeAxis->setRange(from, to);
-    }
+    const int mostTicks = qMax(2, int(area.width()) / TimeLabelWidth);
+    if (timeMoves || mostTicks != m_mostTimeTicks)
+        showTimeTicks(mostTicks);
     for (int i = 0; i < int(Lines.size()); ++i) {
         if (valuesMove[i]) {
             m_valueAxes[i]->setRange(m_valueRanges[i].first, m_valueRanges[i].second);
@@ -309,7 +377,7 @@ void frmPlot::refresh()
         }
         for (int r = 0; r < m_lines[i].size(); ++r) {
             QLineSeries *series = m_lines[i][r];
-            const QList<QPointF> run = runs[i].value(r);
+            const QList<QPointF> run = stepped(runs[i].value(r));
             if (series->points() == run)
                 continue;
             if (run.isEmpty())
@@ -322,14 +390,31 @@ void frmPlot::refresh()
     updateMarkers();
 }
 
+void frmPlot::showTimeTicks(int most)
+{
+    m_mostTimeTicks = most;
+    for (const QString &label : m_timeAxis->categoriesLabels())
+        m_timeAxis->remove(label);
+    m_timeAxis->setRange(double(m_span.from), double(m_span.to));
+    m_timeAxis->setStartValue(double(m_span.from));
+    // Local time is looked up once for the span, not for every tick.
+    const qint64 offset = qint64(QDateTime::fromMSecsSinceEpoch(m_span.from).offsetFromUtc()) * 1000;
+    const TimeTicks ticks = TimeTicks::of(m_span.from, m_span.to, offset, most);
+    for (const qint64 time : ticks.times) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(time + offset, Qt::UTC);
+        m_timeAxis->append(local.toString(ticks.format), double(time));
+    }
+}
+
 void frmPlot::updateMarkers()
 {
+    const QColor chargeOptionColour = textTint(palette(), 0.62);
     QList<PlotView::Marker> markers;
     for (const Samples::Marker &marker : m_store.markers()) {
         if (marker.msecs < m_span.from || marker.msecs > m_span.to)
             continue;
         if (marker.channel == Samples::ChargeOption) {
-            markers.append({xOf(marker.msecs), ChargeOptionColour, Word::hexOf(marker.word)});
+            markers.append({xOf(marker.msecs), chargeOptionColour, Word::hexOf(marker.word)});
             continue;
         }
         const Line &line = Lines[lineOf(marker.channel)];

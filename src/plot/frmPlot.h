@@ -14,7 +14,7 @@
 class BitTracks;
 class PlotView;
 class QChart;
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLabel;
 class QLineSeries;
 class QPushButton;
@@ -29,6 +29,8 @@ class FileDialogService;
 // store holds and reads nothing from the chip. The view follows the newest
 // sample until the user zooms (wheel) or pans (drag); Follow brings it back:
 // it shows the whole run, its right edge a little beyond the newest sample.
+// A value holds from one read to the next, so the lines go in steps. It takes
+// its colours from the palette, light or dark.
 class frmPlot : public QWidget
 {
     Q_OBJECT
@@ -60,6 +62,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildChart();
@@ -71,7 +74,11 @@ private:
     qint64 timeAt(qreal x) const;
     qreal xOf(qint64 msecs) const;
     void updateSpan();
+    // Round times along the time axis, at most this many.
+    void showTimeTicks(int most);
     void updateMarkers();
+    void fitNameColumn(const QRectF &area);
+    void applyPalette();
     void say(const QString &text);
     bool writeFile(const QString &path, const QByteArray &content);
 
@@ -82,7 +89,7 @@ private:
     PlotView *m_view = nullptr;
     BitTracks *m_tracks = nullptr;
     QWidget *m_canvas = nullptr;
-    QDateTimeAxis *m_timeAxis = nullptr;
+    QCategoryAxis *m_timeAxis = nullptr;
     // Index 0 to 2: Charge Current, Charge Voltage, Input Current.
     std::array<QValueAxis *, 3> m_valueAxes{};
     std::array<QList<QLineSeries *>, 3> m_lines;
@@ -93,4 +100,5 @@ private:
     QLabel *m_status = nullptr;
     QTimer *m_refreshTimer = nullptr;
     Decimation::Span m_span;
+    int m_mostTimeTicks = 0;
 };

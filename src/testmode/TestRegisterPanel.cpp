@@ -34,7 +34,6 @@ constexpr int ReadTop = 6120;
 constexpr int WriteTop = 6480;
 constexpr int FieldTop = 6480;
 constexpr int FieldHeight = 285;
-constexpr int PrefixLeft = 900;
 constexpr int PrefixTop = 6555;
 } // namespace
 
@@ -77,10 +76,17 @@ void TestRegisterPanel::buildLayout()
     m_write->setObjectName(TestRegisters::writeName(m_member));
     Twips::place(*m_write, BoxLeft, WriteTop, ButtonWidth, ButtonHeight);
 
+    // "0x" stands whole between the Write button and the field, against the
+    // field; where today's fonts are too wide even for that room, in a
+    // narrower one.
     auto *prefix = new QLabel(QStringLiteral("0x"), this);
     prefix->setObjectName(QStringLiteral("lblHex") + QLatin1String(m_member.nameSuffix));
+    prefix->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    const int prefixLeft = BoxLeft + ButtonWidth;
+    FontFit::fit(std::initializer_list<QWidget *>{prefix}, prefix->font(),
+                 Twips::toPixelsX(*this, m_member.textLeft - prefixLeft), SmallestPointSize);
     prefix->adjustSize();
-    Twips::place(*prefix, PrefixLeft, PrefixTop, m_member.textLeft - PrefixLeft,
+    Twips::place(*prefix, prefixLeft, PrefixTop, m_member.textLeft - prefixLeft,
                  Twips::fromPixelsY(*prefix, prefix->height()));
 
     m_field = new QLineEdit(this);

@@ -1,17 +1,15 @@
-// The About box: texts of the version record, the program file's date, OK
+// The About box: texts of the version record, the date of the build, OK
 // hiding it and the close box discarding it.
+#include "BuildDate.h"
 #include "Version.h"
 #include "app/frmAbout.h"
 #include "support/AppFixture.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
-#include <system_error>
 
 class tst_About : public QObject
 {
@@ -21,7 +19,6 @@ private slots:
     void initTestCase();
     void showsTheVersionRecord();
     void okHidesAndKeepsCloseDiscards();
-    void unreadableProgramFile();
 };
 
 namespace {
@@ -53,7 +50,10 @@ void tst_About::showsTheVersionRecord()
     QCOMPARE(about->windowTitle(), QString("About mz510x"));
     QCOMPARE(text(*about, "Description"), QString("mz510x Evaluation Software"));
     QCOMPARE(text(*about, "RevisionLabel"), QString("Version 1.1.2"));
-    const QDate built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
+    // The build's date, whatever the program file's date is.
+    const QDate built(BuildDate::Year, BuildDate::Month, BuildDate::Day);
+    QVERIFY(built.isValid());
+    QVERIFY(built >= QDate(2026, 1, 1) && built <= QDate::currentDate().addDays(1));
     QCOMPARE(text(*about, "UpdateDate"), "Last Updated " + built.toString("MM/dd/yyyy"));
     QCOMPARE(text(*about, "badpathlabel"), QString());
     QCOMPARE(text(*about, "comments"), QString("License: GNU GPL version 3 or later (GPL-3.0-or-later)"));
@@ -78,15 +78,6 @@ void tst_About::okHidesAndKeepsCloseDiscards()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(closed.isNull());
     QVERIFY(openAbout(app)->isVisible());
-}
-
-void tst_About::unreadableProgramFile()
-{
-    const frmAbout about(QDir::temp().filePath("no-such-folder/mz510x-evsw"), nullptr);
-    QCOMPARE(text(about, "UpdateDate"), QString("Last Updated 12/30/1899"));
-    QCOMPARE(text(about, "badpathlabel"),
-             QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message()));
-    QCOMPARE(text(about, "RevisionLabel"), QString("Version 1.1.2"));
 }
 
 QTEST_MAIN(tst_About)

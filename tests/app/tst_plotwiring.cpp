@@ -76,7 +76,7 @@ void tst_PlotWiring::theLogFeedsThePlotWithoutReadsOfItsOwn()
     frmPlot *plot = openPlot(app);
     QVERIFY(plot && plot->isVisible());
     QTRY_COMPARE(plot->shownRuns(Samples::ChargeCurrent),
-                 (QList<QList<QPointF>>{{at(1000, 2048), at(2000, 2112), at(3000, 2112)}}));
+                 (QList<QList<QPointF>>{{at(1000, 2048), at(2000, 2048), at(2000, 2112), at(3000, 2112)}}));
     QCOMPARE(plot->shownRuns(Samples::InputCurrent), (QList<QList<QPointF>>{{at(1000, 4096), at(3000, 4096)}}));
     app.board.chip().setRegister(0x14, 0x0880);
     sample(app);
@@ -103,7 +103,7 @@ void tst_PlotWiring::readButtonsAndWritesReachThePlot()
     app.find<QPushButton>("cmdReadChargeCurrent")->click();
 
     QTRY_COMPARE(plot->shownRuns(Samples::ChargeCurrent),
-                 (QList<QList<QPointF>>{{at(0, 2048), at(1000, 1024)}, {at(3000, 1024)}}));
+                 (QList<QList<QPointF>>{{at(0, 2048), at(1000, 2048), at(1000, 1024)}, {at(3000, 1024)}}));
     QCOMPARE(plot->shownRuns(Samples::ChargeVoltage), QList<QList<QPointF>>()); // never read
     auto *view = plot->findChild<PlotView *>("picChart");
     QCOMPARE(view->markers().size(), 1);
@@ -132,8 +132,9 @@ void tst_PlotWiring::closingThePlotLosesNothing()
     app.board.chip().setRegister(0x14, 0x0880);
     sample(app);
     plot = openPlot(app); // ...and the samples taken meanwhile are there
-    QTRY_COMPARE(plot->shownRuns(Samples::ChargeCurrent),
-                 (QList<QList<QPointF>>{{at(1000, 2048), at(2000, 2112), at(3000, 2176)}}));
+    QTRY_COMPARE(
+        plot->shownRuns(Samples::ChargeCurrent),
+        (QList<QList<QPointF>>{{at(1000, 2048), at(2000, 2048), at(2000, 2112), at(3000, 2112), at(3000, 2176)}}));
 }
 
 QTEST_MAIN(tst_PlotWiring)

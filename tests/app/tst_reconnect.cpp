@@ -187,6 +187,7 @@ void tst_Reconnect::verifyWritesOutlinesTheBitsTheChipDidNotKeep()
     QCOMPARE(row.toggle(11)->isMarked(), false);
 }
 
+// The window shows the counts since start and follows the bus while open.
 void tst_Reconnect::busHealthOnRequest()
 {
     AppFixture app;
@@ -194,10 +195,22 @@ void tst_Reconnect::busHealthOnRequest()
     app.board.chip().failNext(1);
     app.find<QPushButton>("cmdReadChargeCurrent")->click();
     form.findChild<QAction *>("mnuBusHealth")->trigger();
-    QCOMPARE(app.messages.shown.size(), 1);
-    QCOMPARE(app.messages.shown.first().title, QString("Bus Health"));
-    QCOMPARE(app.messages.shown.first().text,
-             QString("Since start:\n1 transactions\n1 retries\n0 failures\n0 reconnects"));
+    auto *window = app.find<QWidget>("frmBusHealth");
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->windowTitle(), QString("Bus Health"));
+    const auto count = [&app](const char *name) { return app.find<QLabel>(name)->text(); };
+    QCOMPARE(count("lblTransactions"), QString("1"));
+    QCOMPARE(count("lblRetries"), QString("1"));
+    QCOMPARE(count("lblFailures"), QString("0"));
+    QCOMPARE(count("lblReconnects"), QString("0"));
+    QVERIFY(app.messages.shown.isEmpty());
+
+    app.board.chip().failNext(4);
+    app.find<QPushButton>("cmdReadChargeVoltage")->click();
+    QTRY_COMPARE(count("lblTransactions"), QString("2"));
+    QCOMPARE(count("lblRetries"), QString("4"));
+    QCOMPARE(count("lblFailures"), QString("1"));
 }
 
 // A long adapter name is cut in its middle so that the work folder stays in

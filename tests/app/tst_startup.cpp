@@ -4,10 +4,16 @@
 #include "app/StartupWarmUp.h"
 #include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
+#include "support/DarkPalette.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 
@@ -23,8 +29,10 @@ private slots:
     void startUpTouchesNoRegister();
     void backgroundPictureFillsTheWindow();
     void backgroundDrawnAheadIsTheSame();
+    void darkDesktopKeepsTheScreensReadable();
     void engineeringMenusAndTestScreen_data();
     void engineeringMenusAndTestScreen();
+    void everyMenuItemHasItsOwnAccelerator();
     void exitAndCloseCloseTheAdapterOnce_data();
     void exitAndCloseCloseTheAdapterOnce();
 };
@@ -128,6 +136,8 @@ void tst_Startup::backgroundPictureFillsTheWindow()
                      qAbs(corner.blue() - expected.blue()) <=
                  6,
              qPrintable(corner.name()));
+    // The screens are laid out for this size: the window keeps it.
+    QCOMPARE(app.form->minimumSize(), app.form->maximumSize());
 }
 
 // The application screen's background drawn on the warm-up's core while the
@@ -148,6 +158,43 @@ void tst_Startup::backgroundDrawnAheadIsTheSame()
     StartupWarmUp warmUp;
     warmUp.applicationStarted();
     QCOMPARE(background(&warmUp), background(nullptr));
+}
+
+// The screens keep dark text over their light picture on a dark desktop,
+// where the menus and the status bar follow the desktop; on a light desktop
+// the window takes no palette of its own.
+void tst_Startup::darkDesktopKeepsTheScreensReadable()
+{
+    const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
+    {
+        AppFixture app;
+        app.start(true);
+        QVERIFY(!app.find<QWidget>("centralWidget")->testAttribute(Qt::WA_SetPalette));
+    }
+    QApplication::setPalette(darkPalette());
+    AppFixture app;
+    Form2 &form = app.start(true);
+    QVERIFY(form.menuBar()->palette().color(QPalette::Window).lightness() < 128);
+    const QList<QWidget *> screens{app.find<QWidget>("picApplication"), app.find<QWidget>("picTestMode"),
+                                   app.find<QWidget>("infoBand")};
+    int checked = 0;
+    for (QWidget *screen : screens) {
+        for (QWidget *widget : screen->findChildren<QWidget *>()) {
+            if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QGroupBox *>(widget) &&
+                !qobject_cast<QCheckBox *>(widget))
+                continue;
+            const QColor text = widget->palette().color(QPalette::WindowText);
+            if (text.red() > text.green() + 0x40) // the red range warnings
+                continue;
+            QVERIFY2(text.lightness() < 0x60, qPrintable(widget->objectName()));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 100);
+    // Back to a light desktop while the program runs: nothing of its own again.
+    QApplication::setPalette(light);
+    QTRY_VERIFY(!app.find<QWidget>("centralWidget")->testAttribute(Qt::WA_SetPalette));
 }
 
 void tst_Startup::engineeringMenusAndTestScreen_data()
@@ -179,22 +226,53 @@ void tst_Startup::engineeringMenusAndTestScreen()
         QCOMPARE(app.find<QCheckBox>("chkTestMode0_1")->text(), QString("DISABLE_TSHUT"));
 }
 
+// Alt and the underlined letter reach every item: one letter per item, none
+// twice in the same menu (the menu bar's own titles included).
+void tst_Startup::everyMenuItemHasItsOwnAccelerator()
+{
+    AppFixture app;
+    app.start(true);
+    QList<QWidget *> menus{app.form->menuBar()};
+    for (QMenu *menu : app.form->menuBar()->findChildren<QMenu *>())
+        menus << menu;
+    for (const QWidget *menu : menus) {
+        QSet<QChar> letters;
+        for (const QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            const qsizetype amp = text.indexOf('&');
+            QVERIFY2(amp >= 0 && amp + 1 < text.size() && text.count('&') == 1, qPrintable(text));
+            const QChar letter = text.at(amp + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(text));
+            letters.insert(letter);
+        }
+    }
+    QCOMPARE(app.find<QAction>("mnuExit")->text(), QString("E&xit"));
+}
+
 void tst_Startup::exitAndCloseCloseTheAdapterOnce_data()
 {
-    QTest::addColumn<bool>("viaMenu");
-    QTest::newRow("File > Exit") << true;
-    QTest::newRow("window close") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("File > Exit") << "menu";
+    QTest::newRow("Ctrl+Q") << "key";
+    QTest::newRow("window close") << "close";
 }
 
 void tst_Startup::exitAndCloseCloseTheAdapterOnce()
 {
-    QFETCH(bool, viaMenu);
+    QFETCH(QString, how);
     AppFixture app;
     Form2 &form = app.start();
-    if (viaMenu)
+    if (how == "menu") {
         app.find<QAction>("mnuExit")->trigger();
-    else
+    } else if (how == "key") {
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    } else {
         form.close();
+    }
     QVERIFY(!form.isVisible());
     QCOMPARE(closes(app.board), 1);
     app.form.reset();

@@ -9,11 +9,13 @@
 #include "support/ScriptedFileDialogs.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -61,7 +63,9 @@ private slots:
     void wheelAndDragStopFollowingUntilFollow();
     void cursorShowsTimeAndValues();
     void writesAreMarkers();
+    void writeLabelsNeverOverprint();
     void tracksNameThePartsBits();
+    void takesThePalettesColours();
     void saveData();
     void saveDataProblems();
     void savePicture_data();
@@ -111,10 +115,11 @@ void tst_frmPlot::holdsTheStoresLinesWithGaps()
     QVERIFY(m_plot->isFollowing());
     QVERIFY(m_plot->span().from <= Start);
     QVERIFY(m_plot->span().to > Start + 3000);
-    // A new sample joins the line and the view follows it; the gap closes no run.
+    // A new sample joins the line and the view follows it; the gap closes no
+    // run. The value held until the read that saw it change: a step there.
     add({sample(4, 1000)});
     QTRY_COMPARE(m_plot->shownRuns(Samples::ChargeCurrent),
-                 (Runs{{at(0, 2048), at(1, 2048)}, {at(3, 1024), at(4, 1000)}}));
+                 (Runs{{at(0, 2048), at(1, 2048)}, {at(3, 1024), at(4, 1024), at(4, 1000)}}));
     QVERIFY(m_plot->span().to > Start + 4000);
 }
 
@@ -144,7 +149,7 @@ void tst_frmPlot::aDayKeepsItsSpikesInFewPoints()
     m_plot->refresh();
     const QList<QList<QPointF>> runs = m_plot->shownRuns(Samples::ChargeCurrent);
     QCOMPARE(runs.size(), 1);
-    QVERIFY(runs.first().size() <= 2 * m_plot->span().columns);
+    QVERIFY(runs.first().size() <= 4 * m_plot->span().columns); // a step and a point for each of two a column
     QVERIFY(runs.first().contains(at(40000, 8128)));
     QVERIFY(runs.first().contains(at(70001, 0)));
     QCOMPARE(m_plot->span().from, Start);
@@ -159,6 +164,11 @@ void tst_frmPlot::wheelAndDragStopFollowingUntilFollow()
     const Decimation::Span whole = m_plot->span();
     QCOMPARE(whole.from, Start);
     QVERIFY(whole.to > Start + 599000 && whole.to <= Start + 599000 + 599000 / 8);
+    // The time axis is labelled on round minutes.
+    auto *time = qobject_cast<QCategoryAxis *>(view().chart()->axes(Qt::Horizontal).first());
+    QVERIFY(time->count() >= 3);
+    for (const QString &label : time->categoriesLabels())
+        QVERIFY2(QRegularExpression("^\\d\\d:\\d\\d(:00)?$").match(label).hasMatch(), qPrintable(label));
 
     const QPoint middle = view().viewport()->rect().center();
     QWheelEvent wheel(middle, view().viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 240), Qt::NoButton,
@@ -215,6 +225,24 @@ void tst_frmPlot::writesAreMarkers()
     QVERIFY(view().markers()[0].x > area.left() && view().markers()[0].x < area.right());
 }
 
+// Writes half a second apart, or at the right edge, still give each label a
+// place of its own inside the plot area.
+void tst_frmPlot::writeLabelsNeverOverprint()
+{
+    add({sample(0, 2048), sample(60, 2048)});
+    for (int i = 0; i < 8; ++i)
+        m_store->addWrite(Start + 5000 + i * 500, Samples::ChargeCurrent, quint16(1000 + i));
+    m_store->addWrite(Start + 60000, Samples::ChargeVoltage, 12600);
+    QTRY_COMPARE(view().markers().size(), 9);
+    const QList<QRectF> labels = view().labelRects();
+    const QRectF area = view().chart()->plotArea();
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        QVERIFY2(!labels[i].isNull() && area.contains(labels[i]), qPrintable(view().markers()[i].label));
+        for (qsizetype j = 0; j < i; ++j)
+            QVERIFY2(!labels[i].intersects(labels[j]), qPrintable(view().markers()[i].label));
+    }
+}
+
 void tst_frmPlot::tracksNameThePartsBits()
 {
     auto *tracks = m_plot->findChild<BitTracks *>("picBitTracks");
@@ -226,6 +254,8 @@ void tst_frmPlot::tracksNameThePartsBits()
     for (const BitTracks::Track &track : tracks->tracks())
         bits << track.bit;
     QCOMPARE(bits, (QList<int>{15, 14, 13, 10, 9, 8, 7, 6, 5, 4, 1, 0}));
+    // With no value yet the axes are narrow; the names still stand whole.
+    QVERIFY(view().chart()->plotArea().left() >= tracks->nameWidth());
     m_plot->setPart(PartTable::parts()[1]); // mz5102 calls register 0x3F Discharge Current
     add({sample(0, 2048), sample(1, 2048)});
     m_plot->refresh();
@@ -233,6 +263,30 @@ void tst_frmPlot::tracksNameThePartsBits()
     const QRectF area = view().chart()->plotArea();
     QTest::mouseMove(view().viewport(), QPoint(int(area.right() - 1), int(area.center().y())));
     QVERIFY2(label->text().contains("Discharge Current 4096 mA"), qPrintable(label->text()));
+}
+
+// A dark desktop: the chart, the tracks and their names take the palette's
+// colours, nothing stays white or black.
+void tst_frmPlot::takesThePalettesColours()
+{
+    add({sample(0, 2048), sample(1, 2048)});
+    QPalette dark = m_plot->palette();
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x60));
+    dark.setColor(QPalette::Text, QColor(0xff, 0xff, 0x00));
+    m_plot->setPalette(dark);
+    m_plot->refresh();
+    QCOMPARE(view().chart()->backgroundBrush().color(), QColor(0x20, 0x20, 0x60));
+    auto *tracks = m_plot->findChild<BitTracks *>("picBitTracks");
+    const QImage image = tracks->grab().toImage();
+    int yellow = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < view().chart()->plotArea().left(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            QVERIFY(pixel.lightness() > 0x18); // no black
+            yellow += pixel.red() > 0xc0 && pixel.green() > 0xc0 && pixel.blue() < 0x80;
+        }
+    }
+    QVERIFY(yellow > 20);
 }
 
 void tst_frmPlot::saveData()
