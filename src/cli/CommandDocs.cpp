@@ -137,8 +137,7 @@ QString CommandDocs::commandHelp(const Command &command)
 
 QString CommandDocs::manPage()
 {
-    QString text = QStringLiteral(".TH MZ510X 1 %1 \"mz510x %2\" \"User Commands\"
-")
+    QString text = QStringLiteral(".TH MZ510X 1 %1 \"mz510x %2\" \"User Commands\"\n")
                        .arg(QString::asprintf("%04d-%02d-%02d", BuildDate::Year, BuildDate::Month, BuildDate::Day),
                             QLatin1String(Version::Text));
     text += QStringLiteral(".SH NAME\nmz510x \\- %1\n").arg(roff(Summary));
