@@ -3,9 +3,10 @@
 // CYCLE_MINUTES, ten by default (first at 40% of a shorter run) and plugged back in 20 s later
 // (a tenth of a shorter run), as udev would tell it; then checks the log
 // against what crossed the bus: one line per tick, consecutive sample numbers,
-// N/A exactly where every attempt to read a register failed, no line lost, the
-// unplug told, every replug reconnected, and the memory after the first minute
-// not growing.
+// every value the word that the bus shows its last read brought and N/A exactly
+// where every attempt to read a register failed, no line lost, the unplug
+// told, every replug reconnected (the last unplug may still be away), and the
+// memory after the first minute not growing.
 //
 //     mz_soak MINUTES [FAIL_RATE] [SEED] [CYCLE_MINUTES]
 #include "adapter/BusRecorder.h"
@@ -15,6 +16,7 @@
 #include "app/Form2.h"
 #include "automation/RegisterLog.h"
 #include "chip/ChargerRegisters.h"
+#include "chip/Word.h"
 #include "common/Clock.h"
 #include "common/FileDialogService.h"
 #include "common/MessageService.h"
@@ -31,6 +33,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace {
 constexpr std::array<quint8, 4> LoggedRegisters{Chip::ChargeOption, Chip::ChargeCurrent, Chip::ChargeVoltage,
@@ -106,14 +109,16 @@ int main(int argc, char *argv[])
     const int firstUnplugMs = std::min(cycleMs, durationMs * 4 / 10);
     const int awayMs = std::min(20000, durationMs / 10);
     SimulatedPlug plug(board.chip(), awayMs);
-    // Which logged registers had a read go through since the last log tick.
-    std::array<bool, LoggedRegisters.size()> readOk{};
-    BusRecorder watch(board, [&readOk](const BusRecord &record) {
+    // The word that the last read of each logged register to go through since
+    // the last log tick brought, as the bus trace shows it.
+    using Words = std::array<std::optional<quint16>, LoggedRegisters.size()>;
+    Words readWords{};
+    BusRecorder watch(board, [&readWords](const BusRecord &record) {
         if (record.operation != BusOperation::SmbReadWord || record.status != 0)
             return;
         for (std::size_t i = 0; i < LoggedRegisters.size(); ++i) {
             if (record.reg == LoggedRegisters[i])
-                readOk[i] = true;
+                readWords[i] = record.word();
         }
     });
     ChipLink link(watch);
@@ -127,10 +132,10 @@ int main(int argc, char *argv[])
     auto *logTimer = form.findChild<PeriodicTimer *>(QStringLiteral("tmrLogTimeOut"));
     auto *log = qobject_cast<RegisterLog *>(logTimer->parent());
     // Runs after the log's own tick: what each field of that sample must be.
-    QList<std::array<bool, LoggedRegisters.size()>> expected;
+    QList<Words> expected;
     QObject::connect(logTimer, &PeriodicTimer::timeout, &app, [&] {
-        expected.append(readOk);
-        readOk = {};
+        expected.append(readWords);
+        readWords = {};
     });
 
     Checks checks;
@@ -144,9 +149,8 @@ int main(int argc, char *argv[])
     // The memory every twelfth of the run, to show whether it levels off.
     QStringList memoryCourse;
     QTimer memorySample;
-    QObject::connect(&memorySample, &QTimer::timeout, &app, [&] {
-        memoryCourse.append(QString::number(residentMegabytes(), 'f', 1));
-    });
+    QObject::connect(&memorySample, &QTimer::timeout, &app,
+                     [&] { memoryCourse.append(QString::number(residentMegabytes(), 'f', 1)); });
     memorySample.start(std::max(1000, durationMs / 12));
     int unplugs = 0;
     QTimer unplug;
@@ -187,24 +191,33 @@ int main(int argc, char *argv[])
             continue;
         }
         for (std::size_t r = 0; r < LoggedRegisters.size(); ++r) {
-            const bool shownNa = fields[qsizetype(3 + r)].trimmed() == "N/A";
-            notAvailable += shownNa;
-            wrongFields += shownNa == expected[i][r];
+            const QByteArray field = fields[qsizetype(3 + r)].trimmed();
+            notAvailable += field == "N/A";
+            // N/A where every attempt failed, else the word that the trace shows.
+            const auto &word = expected[i][r];
+            const QByteArray wanted =
+                !word ? QByteArray("N/A") : (r == 0 ? Word::hexOf(*word).toLatin1() : QByteArray::number(*word));
+            wrongFields += field != wanted;
         }
     }
     checks.check(misnumbered == 0,
                  QStringLiteral("consecutive sample numbers, seven fields (%1 wrong)").arg(misnumbered));
     checks.check(
         wrongFields == 0 && notAvailable > 0,
-        QStringLiteral("N/A exactly where every attempt failed (%1 N/A, %2 wrong)").arg(notAvailable).arg(wrongFields));
+        QStringLiteral("every value the word the bus trace shows, N/A exactly where every attempt failed (%1 N/A, %2 "
+                       "wrong)")
+            .arg(notAvailable)
+            .arg(wrongFields));
     checks.check(log->LostLineCount() == 0, QStringLiteral("%1 lines lost").arg(log->LostLineCount()));
     checks.check(unplugTold, QStringLiteral("the unplug is told in the status bar"));
-    // The last unplug may still be away when the run ends.
+    // Every unplug reconnected, but the last one when it is still away at the end.
     const auto reconnects = int(link.busHealth().reconnects);
-    checks.check(unplugs > 0 && (reconnects == unplugs || reconnects == unplugs - 1),
-                 QStringLiteral("%1 unplugs, %2 reconnects; bus health %3")
+    const bool lastAway = link.isUnplugged();
+    checks.check(unplugs > 0 && reconnects == unplugs - (lastAway ? 1 : 0),
+                 QStringLiteral("%1 unplugs, %2 reconnects%3; bus health %4")
                      .arg(unplugs)
                      .arg(reconnects)
+                     .arg(lastAway ? QStringLiteral(", the last still away") : QString())
                      .arg(link.busHealth().text()));
     checks.check(messages.shown == 0, QStringLiteral("%1 message boxes").arg(messages.shown));
     checks.check(megabytesAtEnd - megabytesAfterWarmUp < 16.0,

@@ -83,7 +83,9 @@ void BusRecord::appendTraceLine(QByteArray &out, qint64 elapsedMs) const
     case BusOperation::List:
     case BusOperation::Open:
         out += " data=\"";
-        out += names.toUtf8();
+        // One line per operation, whatever a driver put into a name.
+        for (const char c : names.toUtf8())
+            out += c == '\n' || c == '\r' ? ' ' : c;
         out += '"';
         break;
     case BusOperation::SmbReadWord:

@@ -88,5 +88,8 @@ bool LogFile::append(const QByteArray &line, QString &error)
     if (fd < 0)
         return false;
     error = appendTo(fd, data);
+    // A file made again without its header goes again, to be made with it next time.
+    if (!error.isEmpty() && m_remade)
+        QFile::remove(m_path);
     return error.isEmpty();
 }

@@ -66,9 +66,19 @@ QString Miscellaneous::OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra)
             ::close(shared);
     }
     const QFileInfo target(file.fileName());
-    if (!target.exists() || target.isFile()) {
-        return file.open(QIODeviceBase::Append | QIODeviceBase::Unbuffered | extra) ? QString() : file.errorString();
+    if (!target.exists()) {
+        // Made new, never through a link to nothing planted at the name.
+        QString why;
+        const int fd = SafeFiles::createNew(file.fileName(), why);
+        if (fd < 0)
+            return target.isSymLink() ? QStringLiteral("a symbolic link to nothing stands at its name") : why;
+        if (file.open(fd, QIODeviceBase::WriteOnly | QIODeviceBase::Unbuffered | extra, QFileDevice::AutoCloseHandle))
+            return QString();
+        ::close(fd);
+        return file.errorString();
     }
+    if (target.isFile())
+        return file.open(QIODeviceBase::Append | QIODeviceBase::Unbuffered | extra) ? QString() : file.errorString();
     // A pipe or a terminal, which has no end to seek to; a FIFO is waited for
     // until a program reads it, or until Ctrl+C.
     QString why;

@@ -53,7 +53,8 @@ QString WriteWhole(QFileDevice &file, const QByteArray &data);
 // opened to be written to as it is (a FIFO that nobody reads yet is waited
 // for, until SIGINT or SIGTERM is pending). A file that standard output or standard
 // error already writes (the shell's "> FILE" with /dev/stdout named) is
-// written through that stream, so that neither covers the other's lines.
+// written through that stream, so that neither covers the other's lines. A
+// missing file is made new, never through a link to nothing at its name.
 // Extra flags (Text) are added. An empty text once open, else why not.
 QString OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra = {});
 // Appends data to an open file: an empty text when all of it got there, else

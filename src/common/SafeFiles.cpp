@@ -81,7 +81,7 @@ SafeFiles::ReadResult SafeFiles::readRegular(const QString &path, qint64 limit, 
         result.error = qt_error_string(errno);
         return result;
     }
-    struct stat opened;
+    struct stat opened = {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         result.error = notRegular(opened.st_mode); // replaced between the look and the open
         ::close(fd);
@@ -137,7 +137,7 @@ int SafeFiles::openOwn(const QString &path, const Identity &identity, QString &e
         errno = why;
         return -1;
     }
-    struct stat opened;
+    struct stat opened = {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || identityOf(fd) != identity) {
         error = QStringLiteral("%1 now stands at its name, not the log file made at the start")
                     .arg(S_ISREG(opened.st_mode) ? QStringLiteral("another file") : kindOf(opened.st_mode));
@@ -150,7 +150,7 @@ int SafeFiles::openOwn(const QString &path, const Identity &identity, QString &e
 
 SafeFiles::Identity SafeFiles::identityOf(int fd)
 {
-    struct stat opened;
+    struct stat opened = {};
     if (::fstat(fd, &opened) != 0)
         return {};
     return {opened.st_dev, opened.st_ino};
@@ -190,7 +190,7 @@ QString SafeFiles::rewriteInPlace(const QString &path, const QByteArray &data)
     const int fd = ::open(encoded(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return qt_error_string(errno);
-    struct stat opened;
+    struct stat opened = {};
     QString why;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
         why = notRegular(opened.st_mode);

@@ -22,6 +22,7 @@ private slots:
     void reachesTheFileWhileTheProgramIdles();
     void aBusyProgramDoesNotHoldRecordsBack();
     void appendsToWhatTheFileHeld();
+    void aLinkToNothingIsNotFollowed();
     void fullDiskDropsWholeLinesAndTellsOnce();
 
 private:
@@ -134,6 +135,18 @@ void tst_BusTrace::appendsToWhatTheFileHeld()
     const QByteArray trace = readTrace();
     QVERIFY(trace.startsWith("earlier run\n"));
     QCOMPARE(trace.count('\n'), 3);
+}
+
+// A link planted at the name of a trace not yet written would make its target.
+void tst_BusTrace::aLinkToNothingIsNotFollowed()
+{
+    const QString target = m_folder->filePath("planted");
+    QVERIFY(QFile::link(target, path()));
+    SimulatedBoard board;
+    BusTrace trace(board, path());
+    QVERIFY(!trace.isOpen());
+    QCOMPARE(trace.errorString(), QString("a symbolic link to nothing stands at its name"));
+    QVERIFY(!QFile::exists(target));
 }
 
 void tst_BusTrace::fullDiskDropsWholeLinesAndTellsOnce()

@@ -2,6 +2,7 @@
 #include "adapter/SimulatedBoard.h"
 #include "app/BackgroundPicture.h"
 #include "app/StartupWarmUp.h"
+#include "app/frmMessages.h"
 #include "common/PeriodicTimer.h"
 #include "support/AppFixture.h"
 #include "support/DarkPalette.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -16,6 +18,7 @@
 #include <QSet>
 #include <QStatusBar>
 #include <QTest>
+#include <sys/stat.h>
 
 class tst_Startup : public QObject
 {
@@ -25,6 +28,7 @@ private slots:
     void titleSettingsAndStartState();
     void periodsFromTheSettingsFile_data();
     void periodsFromTheSettingsFile();
+    void settingsFifoIsToldAndSkipped();
     void noAdapterShowsTheMessageOnceBeforeTheWindow();
     void startUpTouchesNoRegister();
     void backgroundPictureFillsTheWindow();
@@ -99,6 +103,24 @@ void tst_Startup::periodsFromTheSettingsFile()
     QCOMPARE(int(form.RefreshIntervalMs()), refreshMs);
     QCOMPARE(int(form.LogIntervalMs()), logMs);
     QCOMPARE(!form.statusBar()->currentMessage().isEmpty(), complaint);
+}
+
+// A FIFO at the settings file's name held the start in open() for ever.
+void tst_Startup::settingsFifoIsToldAndSkipped()
+{
+    AppFixture app;
+    const QString path = app.settingsFolder.filePath("mz510xEV.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    Form2 &form = app.start();
+    QCOMPARE(int(form.RefreshIntervalMs()), 1000);
+    QCOMPARE(int(form.LogIntervalMs()), 5000);
+    QVERIFY2(
+        app.find<frmMessages>("frmMessages")
+            ->text()
+            .contains("Settings file " + path +
+                      " not read: it is a FIFO, not a regular file; the defaults hold and nothing is written to it."),
+        qPrintable(app.find<frmMessages>("frmMessages")->text()));
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile()); // left as it was
 }
 
 void tst_Startup::noAdapterShowsTheMessageOnceBeforeTheWindow()
