@@ -1,6 +1,7 @@
 #include "automation/LogFormat.h"
 
 #include "chip/RegisterValue.h"
+#include "samples/CsvFormat.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -68,7 +69,9 @@ QByteArray LogFormat::headerLine()
 
 QByteArray LogFormat::sampleLine(const Sample &sample)
 {
-    const QStringList values{spacedNumber(sample.number), sample.stamp,         spacedNumber(sample.elapsedSeconds),
+    const QString elapsed = sample.elapsedMs ? QLatin1Char(' ') + CsvFormat::seconds(*sample.elapsedMs) + QLatin1Char(' ')
+                                             : spacedNumber(sample.elapsedSeconds);
+    const QStringList values{spacedNumber(sample.number), sample.stamp,         elapsed,
                              sample.chargeOption,         sample.chargeCurrent, sample.chargeVoltage};
     PrintLine line;
     for (const QString &value : values)

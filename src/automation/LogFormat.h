@@ -38,6 +38,9 @@ struct Sample
     QString chargeCurrent; // decimal, or "N/A"
     QString chargeVoltage;
     QString inputCurrent;
+    // Set for a period under a second: the elapsed time with its milliseconds
+    // ("0.250") in place of the whole seconds, which would repeat.
+    std::optional<qint64> elapsedMs;
 };
 QByteArray sampleLine(const Sample &sample);
 // The elapsed seconds of a sample elapsedMs after the first, which the wall

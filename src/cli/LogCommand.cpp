@@ -134,6 +134,8 @@ QByteArray LogCommand::line(const QDateTime &now, qint64 elapsedMs, const QStrin
         line.number = qint32(m_samples);
         line.stamp = LogFormat::timeStamp(now.time());
         line.elapsedSeconds = LogFormat::elapsedSeconds(m_start.toMSecsSinceEpoch(), elapsedMs);
+        if (m_periodMs < 1000)
+            line.elapsedMs = elapsedMs;
         line.chargeOption = fields[0];
         line.chargeCurrent = fields[1];
         line.chargeVoltage = fields[2];

@@ -319,6 +319,10 @@ void tst_Cli::commandLine_data()
         << QStringList{"log", "--period", "50ms", "--count", "2"} << noInput << 0
         << "^Sample, .*\r\n 1 , .*\r\n 2 , .*\r\n$" << ""
         << none;
+    // Below a second the whole seconds would repeat: the elapsed time has its milliseconds.
+    QTest::newRow("log: classic below a second")
+        << QStringList{"log", "--period", "100ms", "--count", "2"} << noInput << 0
+        << "^Sample, .*\r\n 1 , .*, +0\\.000 ,.*\r\n 2 , .*, +0\\.[0-9]{3} ,.*\r\n$" << "" << none;
     QTest::newRow("log: csv") << QStringList{"log", "--period", "50ms", "--count", "2", "--format", "csv"} << noInput
                               << 0
                               << "^Sample,Time,UTC Offset,.*\r\n1,[0-9-]+T[0-9:]+\\.[0-9]{3},[+-][0-9:]{5},0\\.000,0xF902,"
