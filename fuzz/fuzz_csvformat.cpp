@@ -1,7 +1,7 @@
 // The CSV log's rows: whatever the sample, a row is ASCII, ends in CRLF, holds
-// no quote, and splits at its commas into the seven fields it was given, which
-// parse back to the same number, time, elapsed milliseconds and words (an
-// empty field where a register was not read).
+// no quote, and splits at its commas into the eight fields it was given, which
+// parse back to the same number, time (local time and offset), elapsed
+// milliseconds and words (an empty field where a register was not read).
 #include "FuzzCheck.h"
 #include "samples/CsvFormat.h"
 
@@ -43,24 +43,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const char c : row)
         FUZZ_CHECK(uchar(c) < 0x80);
     const QList<QByteArray> fields = body.split(',');
-    FUZZ_CHECK(fields.size() == 7);
+    FUZZ_CHECK(fields.size() == 8);
     bool ok = false;
     FUZZ_CHECK(fields[0].toLongLong(&ok) == number && ok);
-    const QDateTime parsed = QDateTime::fromString(QString::fromLatin1(fields[1]), Qt::ISODateWithMs);
+    // The local time without its offset, which stands in the next field.
+    FUZZ_CHECK(!fields[1].contains('+') && fields[1].count('-') == 2);
+    const QDateTime parsed = QDateTime::fromString(QString::fromLatin1(fields[1] + fields[2]), Qt::ISODateWithMs);
     FUZZ_CHECK(parsed.isValid() && parsed.toMSecsSinceEpoch() == msecs);
-    FUZZ_CHECK(fields[2] == CsvFormat::seconds(elapsedMs).toLatin1());
-    const double seconds = fields[2].toDouble(&ok);
+    FUZZ_CHECK(fields[3] == CsvFormat::seconds(elapsedMs).toLatin1());
+    const double seconds = fields[3].toDouble(&ok);
     FUZZ_CHECK(ok && qint64(qRound64(seconds * 1000.0)) == elapsedMs);
     for (int channel = 0; channel < Samples::ChannelCount; ++channel) {
-        const QByteArray &field = fields[3 + channel];
+        QByteArray field = fields[4 + channel];
         if (!reading.has(Samples::Channel(channel))) {
             FUZZ_CHECK(field.isEmpty());
             continue;
         }
+        if (channel == Samples::ChargeOption) {
+            FUZZ_CHECK(field.startsWith("0x") && field.size() == 6);
+            field = field.mid(2);
+        }
         const uint word = field.toUInt(&ok, channel == Samples::ChargeOption ? 16 : 10);
         FUZZ_CHECK(ok && word == reading.words[std::size_t(channel)]);
-        if (channel == Samples::ChargeOption)
-            FUZZ_CHECK(field.size() == 4);
     }
     return 0;
 }
