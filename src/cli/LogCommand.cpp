@@ -23,16 +23,9 @@
 
 namespace {
 constexpr double MaximumPeriodSeconds = 86400;
-} // namespace
+const Chip::RegisterId LoggedRegisters[] = {Chip::RegisterId::ChargeOption, Chip::RegisterId::ChargeCurrent,
+                                            Chip::RegisterId::ChargeVoltage, Chip::RegisterId::InputCurrent};
 
-LogCommand::LogCommand(const Invocation &invocation, Console &console, const StopSignals &stopSignals)
-    : m_invocation(invocation)
-    , m_console(console)
-    , m_stopSignals(stopSignals)
-{
-}
-
-namespace {
 // Milliseconds of a period: seconds ("0.5"), or a number with its unit
 // ("250ms", "2s", "1min", "1h"); nothing when it is not above 0 and up to a day.
 std::optional<qint64> periodMs(const QString &text)
@@ -52,6 +45,13 @@ std::optional<qint64> periodMs(const QString &text)
     return qRound64(ms);
 }
 } // namespace
+
+LogCommand::LogCommand(const Invocation &invocation, Console &console, const StopSignals &stopSignals)
+    : m_invocation(invocation)
+    , m_console(console)
+    , m_stopSignals(stopSignals)
+{
+}
 
 LogCommand::~LogCommand() = default;
 
@@ -109,11 +109,6 @@ int LogCommand::prepare()
     return Exit::Done;
 }
 
-namespace {
-const Chip::RegisterId LoggedRegisters[] = {Chip::RegisterId::ChargeOption, Chip::RegisterId::ChargeCurrent,
-                                            Chip::RegisterId::ChargeVoltage, Chip::RegisterId::InputCurrent};
-} // namespace
-
 QByteArray LogCommand::header() const
 {
     switch (m_format) {
@@ -124,10 +119,8 @@ QByteArray LogCommand::header() const
     return QByteArray();
 }
 
-// A sample's line in the log's format; fields are the classic log's fields of
-// the four registers.
-QByteArray LogCommand::line(const QDateTime &now, qint64 elapsedMs, const QStringList &fields,
-                            const std::array<std::optional<quint16>, 4> &words)
+// A sample's line in the log's format.
+QByteArray LogCommand::line(const QDateTime &now, qint64 elapsedMs, const std::array<std::optional<quint16>, 4> &words)
 {
     if (m_format == Format::Classic) {
         LogFormat::Sample line;
@@ -136,10 +129,9 @@ QByteArray LogCommand::line(const QDateTime &now, qint64 elapsedMs, const QStrin
         line.elapsedSeconds = LogFormat::elapsedSeconds(m_start.toMSecsSinceEpoch(), elapsedMs);
         if (m_periodMs < 1000)
             line.elapsedMs = elapsedMs;
-        line.chargeOption = fields[0];
-        line.chargeCurrent = fields[1];
-        line.chargeVoltage = fields[2];
-        line.inputCurrent = fields[3];
+        QString *fields[] = {&line.chargeOption, &line.chargeCurrent, &line.chargeVoltage, &line.inputCurrent};
+        for (int i = 0; i < 4; ++i)
+            *fields[i] = LogFormat::field(Chip::registerOf(LoggedRegisters[i]), words[i]);
         return LogFormat::sampleLine(line);
     }
     Samples::Reading reading;
@@ -163,7 +155,6 @@ QByteArray LogCommand::line(const QDateTime &now, qint64 elapsedMs, const QStrin
 
 bool LogCommand::sample(RegisterTransfer &transfer)
 {
-    QStringList fields;
     std::array<std::optional<quint16>, 4> words;
     ++m_samples;
     for (int i = 0; i < 4; ++i) {
@@ -174,7 +165,6 @@ bool LogCommand::sample(RegisterTransfer &transfer)
             if (!m_adapterAway) // told once when it went
                 m_console.error(QStringLiteral("sample %1: %2; logged as N/A").arg(m_samples).arg(transfer.error()));
         }
-        fields << LogFormat::field(reg, words[i]);
     }
     const QDateTime now = m_clock.now();
     const qint64 stamp = m_timeline.msecsSinceEpoch();
@@ -182,7 +172,7 @@ bool LogCommand::sample(RegisterTransfer &transfer)
         m_start = now;
         m_startStamp = stamp;
     }
-    if (const QString why = Miscellaneous::AppendWhole(m_output, line(now, stamp - m_startStamp, fields, words));
+    if (const QString why = Miscellaneous::AppendWhole(m_output, line(now, stamp - m_startStamp, words));
         !why.isEmpty()) {
         m_failed = true;
         m_console.error(QStringLiteral("sample %1 not written: %2; logging goes on").arg(m_samples).arg(why));

@@ -38,8 +38,7 @@ private:
     bool sample(RegisterTransfer &transfer);
     QByteArray header() const;
     // A sample's line; elapsedMs from the steady clock, since the first sample.
-    QByteArray line(const QDateTime &now, qint64 elapsedMs, const QStringList &fields,
-                    const std::array<std::optional<quint16>, 4> &words);
+    QByteArray line(const QDateTime &now, qint64 elapsedMs, const std::array<std::optional<quint16>, 4> &words);
 
     const Invocation &m_invocation;
     Console &m_console;

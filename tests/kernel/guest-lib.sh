@@ -30,6 +30,14 @@ unload_module() {
     busybox rmmod "$1"
 }
 
+# The register operations of a trace, without the milliseconds (nodata:
+# without their data; unplug: nor the transfers that found the adapter gone).
+register_lines() {
+    grep -E ' (SMB_|WRITE_STATUS|I2C_)' "$1" | cut -d' ' -f2- |
+        if [ "${2:-}" = nodata ]; then sed 's/ data=[^ ]*//'; else cat; fi |
+        if [ "${2:-}" = unplug ]; then sed 's/ data=[^ ]*//' | grep -v ' status=9$'; else cat; fi
+}
+
 failures=0
 # check NAME COMMAND...: runs the command, says PASS or FAIL with its name.
 check() {

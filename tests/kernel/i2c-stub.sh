@@ -17,10 +17,9 @@ tail -n +2 reset.csv | while IFS=, read -r name address word rest; do
     busybox i2cset -y 0 0x09 "$address" "$word" w
 done
 
-# The register lines of a trace, without the time and the adapter's names.
-transfers() { sed -E 's/^[0-9]+ //' "$1" | grep -vE '^(LIST|OPEN|CLOSE)'; }
-# same_transfers A B: both traces hold the same register traffic, and some.
-same_transfers() { grep -q SMB_ "$1" && diff <(transfers "$1") <(transfers "$2" | grep -v '^I2C_'); }
+# same_transfers A B: both traces hold the same register traffic, and some
+# (the I2C transfers that the stub refused aside).
+same_transfers() { grep -q SMB_ "$1" && diff <(register_lines "$1") <(register_lines "$2" | grep -v '^I2C_'); }
 # same-trace NAME ARGS...: the command on the stub and on the simulated board, the same traffic and output.
 same_trace() {
     local name="$1"
@@ -59,7 +58,7 @@ window() {
 }
 check "window: registers, IDs and log as on the simulated board" window
 # Test mode and the I2C dialog need plain I2C: refused before anything reaches the bus.
-nothing_sent() { transfers window-stub.txt | grep -q '^I2C_' && ! transfers window-stub.txt | grep '^I2C_' | grep -qv 'status=6$'; }
+nothing_sent() { register_lines window-stub.txt | grep -q '^I2C_' && ! register_lines window-stub.txt | grep '^I2C_' | grep -qv 'status=6$'; }
 check "window: test mode and the I2C dialog refused, nothing sent" nothing_sent
 
 check "the system calls on i2c-stub" "$MZ_BUILD/tests/tst_i2cstub"

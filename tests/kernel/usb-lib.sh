@@ -72,14 +72,6 @@ run_sim() {
     echo "time: mz510x $* --adapter sim took $(since "$start") s"
 }
 
-# The register operations of a trace, without the milliseconds (and without
-# the data with "nodata").
-register_lines() {
-    grep -E ' (SMB_|WRITE_STATUS|I2C_)' "$1" | cut -d' ' -f2- |
-        if [ "${2:-}" = nodata ]; then sed 's/ data=[^ ]*//'; else cat; fi |
-        if [ "${2:-}" = unplug ]; then sed 's/ data=[^ ]*//' | grep -v ' status=9$'; else cat; fi
-}
-
 # same_trace NAME [nodata|unplug]: the USB adapter's register lines are the
 # simulated board's (unplug: data aside, and without the transfer that found
 # the adapter gone, which the simulated board's own plug tells before it).
