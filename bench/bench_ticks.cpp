@@ -117,7 +117,7 @@ void BM_LinkReads(benchmark::State &state)
 {
     ChipModel chip;
     ChipLink link(chip);
-    link.usb().OpenFirstFreeDevice();
+    link.openFirstFreeDevice();
     quint16 word = 0;
     for (auto _ : state) {
         for (const quint8 reg : Registers)
@@ -129,7 +129,7 @@ void BM_LinkWrites(benchmark::State &state)
 {
     ChipModel chip;
     ChipLink link(chip);
-    link.usb().OpenFirstFreeDevice();
+    link.openFirstFreeDevice();
     for (auto _ : state) {
         for (std::size_t i = 0; i < Registers.size(); ++i)
             benchmark::DoNotOptimize(link.writeChargerWord(Registers[i], WordsA[i]));

@@ -12,7 +12,7 @@ namespace {
 void readAndWrite(benchmark::State &state, AdapterControl &adapter, bool write)
 {
     ChipLink link(adapter);
-    link.usb().OpenFirstFreeDevice();
+    link.openFirstFreeDevice();
     quint16 word = 0;
     for (auto _ : state) {
         const qint32 status = write ? link.writeChargerWord(0x14, 0x0840) : link.readChargerWord(0x14, word);

@@ -11,20 +11,23 @@ AdapterReconnect::AdapterReconnect(ChipLink &link, AdapterMonitor &monitor, QObj
 {
     connect(&m_monitor, &AdapterMonitor::removed, this, &AdapterReconnect::onRemoved);
     connect(&m_monitor, &AdapterMonitor::added, this, &AdapterReconnect::onAdded);
-    connect(&m_link, &ChipLink::unplugged, this, [this] { emit waiting(adapterText()); });
+    connect(&m_link, &ChipLink::stateChanged, this, [this](ChipLink::State state) {
+        if (state == ChipLink::State::Unplugged)
+            emit waiting(adapterText());
+    });
     remember();
 }
 
 void AdapterReconnect::remember()
 {
-    const QString name = m_link.usb().adapterName();
+    const QString name = m_link.adapterName();
     if (!name.isEmpty())
         m_identity = m_monitor.identityOf(name);
 }
 
 QString AdapterReconnect::adapterText() const
 {
-    const QString name = m_link.usb().adapterName();
+    const QString name = m_link.adapterName();
     if (!name.isEmpty())
         return name;
     const QString last = m_link.lastAdapterName();
@@ -35,7 +38,7 @@ QString AdapterReconnect::adapterText() const
 
 void AdapterReconnect::onRemoved(const AdapterEvent &event)
 {
-    const QString name = m_link.usb().adapterName();
+    const QString name = m_link.adapterName();
     if (!name.isEmpty() && event.names(name))
         m_link.markUnplugged();
 }
@@ -63,7 +66,7 @@ QString AdapterReconnect::listedName(const AdapterEvent &event) const
 {
     qint32 count = 0;
     QString names;
-    m_link.usb().listFree(count, names);
+    m_link.listFree(count, names);
     if (count < 1)
         return {};
     const QStringList listed = names.split(QLatin1Char(','));

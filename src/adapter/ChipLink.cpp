@@ -2,24 +2,55 @@
 
 #include "adapter/AdapterStatus.h"
 #include "chip/RegisterBits.h"
-#include "chip/Word.h"
 
 ChipLink::ChipLink(AdapterControl &control)
-    : m_health(control)
-    , m_usb(m_health, m_bus)
-    , m_communication(m_usb, m_bus, m_busHealth)
+    : m_usb(control)
+    , m_communication(m_usb, m_busHealth)
 {
+}
+
+QString ChipLink::notAnsweringText(qint16 status)
+{
+    return QStringLiteral("The adapter does not answer (%1): nothing reaches the chip until it does.")
+        .arg(AdapterStatus::describe(status));
+}
+
+void ChipLink::setState(State state, qint16 cause)
+{
+    if (state == m_state)
+        return;
+    const State before = m_state;
+    m_state = state;
+    emit stateChanged(state, before, cause);
+}
+
+bool ChipLink::openFirstFreeDevice()
+{
+    if (!m_usb.OpenFirstFreeDevice())
+        return false;
+    setState(State::Open, AdapterStatus::Ok);
+    return true;
+}
+
+void ChipLink::closeDevice()
+{
+    m_usb.CloseDevice();
+    setState(State::Closed, AdapterStatus::Ok);
+}
+
+void ChipLink::listFree(qint32 &count, QString &names)
+{
+    m_usb.listFree(count, names);
 }
 
 void ChipLink::markUnplugged()
 {
-    m_bus.AdapterUnplugged = true;
-    if (m_usb.adapterName().isEmpty())
+    if (m_state == State::Unplugged || m_usb.adapterName().isEmpty())
         return;
     m_lastAdapterName = m_usb.adapterName();
     // Closed at once, so that the driver can let the adapter go.
     m_usb.CloseDevice();
-    emit unplugged();
+    setState(State::Unplugged, AdapterStatus::Ok);
 }
 
 bool ChipLink::reopen(const QString &name)
@@ -27,45 +58,73 @@ bool ChipLink::reopen(const QString &name)
     if (!m_usb.OpenDevice(name))
         return false;
     m_lastAdapterName = name;
-    m_bus.AdapterUnplugged = false;
     ++m_busHealth.reconnects;
-    emit reconnected();
+    // After a transaction found it gone, the first that goes through tells that it answers again.
+    setState(m_refused ? State::NotAnswering : State::Open, AdapterStatus::Ok);
     return true;
+}
+
+void ChipLink::setTestModeActive(bool on)
+{
+    m_communication.setTestModeActive(on);
+    m_communication.setTargetAddress(on ? Chip::TestModeAddress : Chip::SmbusAddress);
+}
+
+template<typename Transaction>
+qint32 ChipLink::transact(Transaction transaction)
+{
+    if (m_state == State::Unplugged) {
+        ++m_busHealth.transactions;
+        ++m_busHealth.failures;
+        countRetryWindow();
+        return AdapterStatus::Unplugged;
+    }
+    return settle(transaction());
 }
 
 qint32 ChipLink::settle(qint32 status)
 {
-    if (m_bus.AdapterUnplugged && !m_usb.adapterName().isEmpty())
-        markUnplugged();
-    if (m_busHealth.transactions - m_windowStart.transactions >= RetryWindow) {
-        const auto retries = int(m_busHealth.retries - m_windowStart.retries);
-        const auto transactions = int(m_busHealth.transactions - m_windowStart.transactions);
-        const bool high = retries >= RetryWarning;
-        // Told at every window while high, so that the count shown is the last window's.
-        if (high)
-            emit retryRateClimbing(retries, transactions);
-        else if (!high && m_retriesHigh)
-            emit retryRateSettled();
-        m_retriesHigh = high;
-        m_windowStart = m_busHealth;
+    if (status == AdapterStatus::Unplugged || status == AdapterStatus::NotOpen) {
+        m_refused = true;
+        if (status == AdapterStatus::Unplugged && !m_usb.adapterName().isEmpty()) {
+            m_lastAdapterName = m_usb.adapterName();
+            m_usb.CloseDevice();
+            setState(State::Unplugged, qint16(status));
+        } else if (m_state != State::Unplugged) {
+            setState(State::NotAnswering, qint16(status));
+        }
+    } else if (status == AdapterStatus::Ok && m_refused) {
+        m_refused = false;
+        setState(State::Open, AdapterStatus::Ok);
     }
+    countRetryWindow();
     return status;
+}
+
+void ChipLink::countRetryWindow()
+{
+    if (m_busHealth.transactions - m_windowStart.transactions < RetryWindow)
+        return;
+    const auto retries = int(m_busHealth.retries - m_windowStart.retries);
+    const auto transactions = int(m_busHealth.transactions - m_windowStart.transactions);
+    const bool high = retries >= RetryWarning;
+    // Told at every window while high, so that the count shown is the last window's.
+    if (high)
+        emit retryRateClimbing(retries, transactions);
+    else if (m_retriesHigh)
+        emit retryRateSettled();
+    m_retriesHigh = high;
+    m_windowStart = m_busHealth;
 }
 
 qint32 ChipLink::readChargerWord(quint8 reg, quint16 &word)
 {
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    const qint32 status = settle(m_communication.ReadChargerWord(reg, msb, lsb));
-    if (status == 0)
-        word = Word::join(msb, lsb);
-    return status;
+    return transact([&] { return m_communication.ReadChargerWord(reg, word); });
 }
 
 qint32 ChipLink::writeChargerWord(quint8 reg, quint16 word)
 {
-    const Word::WordBytes bytes = Word::bytesOf(word);
-    const qint32 status = settle(m_communication.WriteChargerWord(reg, bytes.msb, bytes.lsb));
+    const qint32 status = transact([&] { return m_communication.WriteChargerWord(reg, word); });
     if (status == 0 && m_verifyWrites)
         verify(reg, word);
     return status;
@@ -86,27 +145,24 @@ void ChipLink::verify(quint8 reg, quint16 written)
         emit writeVerified(reg);
 }
 
-qint32 ChipLink::readI2CWord(quint8 reg, quint16 &word)
+qint32 ChipLink::readI2CWord(qint16 address, quint8 reg, quint16 &word)
 {
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    const qint32 status = settle(m_communication.I2CReadWord(reg, msb, lsb));
-    word = Word::join(msb, lsb);
-    return status;
+    m_communication.setTargetAddress(address);
+    return transact([&] { return m_communication.I2CReadWord(reg, word); });
 }
 
-qint32 ChipLink::writeI2CWord(quint8 reg, quint16 word)
+qint32 ChipLink::writeI2CWord(qint16 address, quint8 reg, quint16 word)
 {
-    const Word::WordBytes bytes = Word::bytesOf(word);
-    return settle(m_communication.I2CWriteWord(reg, bytes.msb, bytes.lsb));
+    m_communication.setTargetAddress(address);
+    return transact([&] { return m_communication.I2CWriteWord(reg, word); });
 }
 
 qint32 ChipLink::readI2CByte(quint8 reg, quint8 &data)
 {
-    return settle(m_communication.I2CReadRegisterByte(reg, data));
+    return transact([&] { return m_communication.I2CReadRegisterByte(reg, data); });
 }
 
 qint32 ChipLink::writeI2CByte(quint8 reg, quint8 data)
 {
-    return settle(m_communication.I2CWriteRegisterByte(reg, data));
+    return transact([&] { return m_communication.I2CWriteRegisterByte(reg, data); });
 }

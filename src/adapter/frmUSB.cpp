@@ -1,8 +1,9 @@
 #include "adapter/frmUSB.h"
 
-frmUSB::frmUSB(AdapterControl &control, BusState &bus)
+#include "chip/Word.h"
+
+frmUSB::frmUSB(AdapterControl &control)
     : m_control(control)
-    , m_bus(bus)
 {
 }
 
@@ -36,58 +37,60 @@ void frmUSB::CloseDevice()
     m_adapterName.clear();
 }
 
-qint32 frmUSB::ReadSMBusWord(quint8 ySubCommand, quint8 &yMSData, quint8 &yLSData)
+qint32 frmUSB::ReadSMBusWord(qint16 address, quint8 ySubCommand, quint16 &word)
 {
     qint16 command = ySubCommand;
-    qint16 word = 0;
-    const qint16 status = m_control.AdapterSmbReadWord(command, word, qint16(quint8(m_bus.TargetAddress)));
-    if (status == 0) {
-        const auto value = quint16(word);
-        yMSData = quint8(value >> 8);
-        yLSData = quint8(value & 0xFF);
-    }
+    qint16 value = 0;
+    // The device address goes to the control as a byte.
+    const qint16 status = m_control.AdapterSmbReadWord(command, value, qint16(quint8(address)));
+    if (status == 0)
+        word = quint16(value);
     return status;
 }
 
-qint32 frmUSB::WriteSMBusWord(quint8 ySubCommand, quint8 yMSData, quint8 yLSData)
+qint32 frmUSB::WriteSMBusWord(qint16 address, quint8 ySubCommand, quint16 word)
 {
-    qint16 word = qint16(quint16((yMSData << 8) | yLSData));
-    const qint16 status = m_control.AdapterSmbWriteWord(ySubCommand, word, m_bus.TargetAddress);
+    qint16 value = qint16(word);
+    const qint16 status = m_control.AdapterSmbWriteWord(ySubCommand, value, address);
     if (status != 0)
         return status;
     return m_control.AdapterWriteStatus();
 }
 
-qint32 frmUSB::I2CReadByte(qint16 nAddr, qint16 &nReadData, quint8 &yRetByte)
+qint32 frmUSB::I2CReadByte(qint16 address, qint16 nAddr, quint8 &yRetByte)
 {
-    qint16 address = m_bus.TargetAddress;
+    qint16 device = address;
     qint16 reg = nAddr;
-    const qint16 status = m_control.AdapterI2CByte(AdapterControl::I2CRead, address, reg, nReadData);
+    qint16 value = yRetByte;
+    const qint16 status = m_control.AdapterI2CByte(AdapterControl::I2CRead, device, reg, value);
     // The byte is taken whatever the status; a value above 255 keeps its low byte.
-    yRetByte = quint8(nReadData & 0xFF);
+    yRetByte = quint8(value & 0xFF);
     return status;
 }
 
-qint32 frmUSB::I2CWriteByte(qint16 nAddr, qint16 nWriteData)
+qint32 frmUSB::I2CWriteByte(qint16 address, qint16 nAddr, qint16 nWriteData)
 {
-    qint16 address = m_bus.TargetAddress;
+    qint16 device = address;
     qint16 reg = nAddr;
-    return m_control.AdapterI2CByte(AdapterControl::I2CWrite, address, reg, nWriteData);
+    return m_control.AdapterI2CByte(AdapterControl::I2CWrite, device, reg, nWriteData);
 }
 
-qint32 frmUSB::I2CReadBlock(quint8 yRegister, QByteArray &buffer)
+qint32 frmUSB::I2CReadBlock(qint16 address, quint8 yRegister, quint16 &word)
 {
     qint16 reg = yRegister;
     qint16 count = 2;
-    qint16 address = m_bus.TargetAddress;
-    return m_control.AdapterI2CReadBlock(reg, buffer, count, address);
+    qint16 device = address;
+    QByteArray buffer(2, '\0');
+    const qint16 status = m_control.AdapterI2CReadBlock(reg, buffer, count, device);
+    word = Word::fromBusBytes(buffer);
+    return status;
 }
 
-qint32 frmUSB::I2CWriteBlock(quint8 yRegister, const QByteArray &buffer)
+qint32 frmUSB::I2CWriteBlock(qint16 address, quint8 yRegister, quint16 word)
 {
     qint16 reg = yRegister;
     qint16 count = 2;
-    qint16 address = m_bus.TargetAddress;
-    QByteArray data = buffer;
-    return m_control.AdapterI2CWriteBlock(reg, data, count, address);
+    qint16 device = address;
+    QByteArray buffer = Word::busBytes(word);
+    return m_control.AdapterI2CWriteBlock(reg, buffer, count, device);
 }

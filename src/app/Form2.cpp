@@ -362,13 +362,6 @@ void Form2::connectMenus()
     connect(mnuLogCsv, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Csv); });
     connect(mnuVerifyWrites, &QAction::triggered, this, &Form2::chooseVerifyWrites);
     connect(mnuMessages, &QAction::triggered, this, &Form2::showMessages);
-    AdapterHealth &health = m_services.link.health();
-    connect(&health, &AdapterHealth::lost, this,
-            [this](const QString &text) { setCondition(QStringLiteral("adapter"), text); });
-    connect(&health, &AdapterHealth::recovered, this, [this](const QString &text) {
-        setCondition(QStringLiteral("adapter"), QString());
-        showStatus(text);
-    });
     connectLinkStatus();
 }
 
@@ -554,14 +547,14 @@ void Form2::load()
         showStatus(QStringLiteral("Settings file %1 not read: %2; the defaults hold and nothing is written to it.")
                        .arg(settingsFilePath(), problem));
 
-    const bool opened = m_services.link.usb().OpenFirstFreeDevice();
+    const bool opened = m_services.link.openFirstFreeDevice();
     m_linkStatus->opened();
     if (!opened) {
         m_messages->message(nullptr, QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
                             ApplicationTitle, MessageService::Icon::None);
     }
     Miscellaneous::WaitSeconds(1.0, m_services.clock);
-    m_services.link.bus().TargetAddress = Chip::SmbusAddress;
+    m_services.link.setTestModeActive(false);
 
     centralWidget()->setFixedSize(screensSize());
     Twips::place(*picTestMode, 0, ScreenTopTwips, WidthTwips, ScreenHeightTwips);
@@ -580,7 +573,6 @@ void Form2::load()
 
     m_panelState = PanelState{};
     m_selectedPart = 0;
-    m_services.link.bus().TestModeActive = false;
 
     stopTimedServices();
 
@@ -646,7 +638,7 @@ void Form2::shutdown()
         return;
     m_shutDown = true;
     stopTimedServices();
-    m_services.link.usb().CloseDevice();
+    m_services.link.closeDevice();
     // Every other window goes with the main one.
     for (QWidget *window : findChildren<QWidget *>()) {
         if (window->isWindow())

@@ -19,7 +19,7 @@ LinkStatus::LinkStatus(ChipLink &link, AdapterMonitor *monitor, QLabel &band, QS
     , m_workFolder(std::move(workFolder))
     , m_rows(std::move(rows))
 {
-    connect(&m_link, &ChipLink::unplugged, this, &LinkStatus::showUnplugged);
+    connect(&m_link, &ChipLink::stateChanged, this, &LinkStatus::showState);
     connect(&m_link, &ChipLink::writeMismatch, this, &LinkStatus::showMismatch);
     connect(&m_link, &ChipLink::writeVerified, this, [this](quint8 reg) {
         if (BitRow *row = m_rows.value(reg))
@@ -58,8 +58,8 @@ void LinkStatus::showBand()
     if (m_link.isUnplugged() && !m_link.lastAdapterName().isEmpty()) {
         showBand(QStringLiteral("Adapter unplugged: waiting for it ("),
                  m_reconnect ? m_reconnect->adapterText() : m_link.lastAdapterName(), QStringLiteral(")") + folder);
-    } else if (!m_link.usb().adapterName().isEmpty()) {
-        showBand(QStringLiteral("Adapter: "), m_link.usb().adapterName(), folder);
+    } else if (!m_link.adapterName().isEmpty()) {
+        showBand(QStringLiteral("Adapter: "), m_link.adapterName(), folder);
     } else {
         showBand(QStringLiteral("No adapter open"), QString(), folder);
     }
@@ -87,17 +87,42 @@ void LinkStatus::showBand(const QString &lead, const QString &name, const QStrin
     m_band.setToolTip(shortName == name && shortFolder == m_workFolder ? QString() : whole);
 }
 
+// The adapter's condition has this one writer. Coming back after an unplug
+// is AdapterReconnect's to tell (showBack).
+void LinkStatus::showState(ChipLink::State state, ChipLink::State before, qint16 cause)
+{
+    switch (state) {
+    case ChipLink::State::Unplugged:
+        showUnplugged(cause);
+        break;
+    case ChipLink::State::NotAnswering:
+        if (before != ChipLink::State::Unplugged)
+            emit condition(QStringLiteral("adapter"), ChipLink::notAnsweringText(cause));
+        break;
+    case ChipLink::State::Open:
+        if (before == ChipLink::State::NotAnswering) {
+            emit condition(QStringLiteral("adapter"), QString());
+            emit statusMessage(QStringLiteral("The adapter answers again."));
+        }
+        break;
+    case ChipLink::State::Closed:
+        break;
+    }
+}
+
 // The log goes on writing N/A lines, the refresh and the input file go on
 // ticking; every transaction fails at once until the adapter is back.
-void LinkStatus::showUnplugged()
+void LinkStatus::showUnplugged(qint16 cause)
 {
     showBand();
-    // Without a monitor the adapter's own loss stays the condition: nothing reopens it.
     // The field is narrow: the USB identity alone, the band has the whole name.
     if (m_reconnect) {
         const auto identity = m_reconnect->identity();
         emit condition(QStringLiteral("adapter"), QStringLiteral("Adapter unplugged: waiting for it (%1).")
                                                       .arg(identity ? identity->text() : m_link.lastAdapterName()));
+    } else if (cause != 0) {
+        // Without a monitor nothing reopens it: the transaction's finding stays the condition.
+        emit condition(QStringLiteral("adapter"), ChipLink::notAnsweringText(cause));
     }
 }
 

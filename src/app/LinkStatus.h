@@ -1,5 +1,7 @@
 #pragma once
 
+#include "adapter/ChipLink.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -7,11 +9,11 @@
 class AdapterMonitor;
 class AdapterReconnect;
 class BitRow;
-class ChipLink;
 class QLabel;
 
 // What the window shows of its link to the chip: the band's adapter text, an
-// unplugged adapter as a lasting condition, the adapter coming back (reopening is
+// adapter that does not answer or is unplugged as a lasting condition (the one
+// writer of it), the adapter coming back (reopening is
 // AdapterReconnect's, when there is a monitor), the toggles that a verified
 // write found different, and a climbing retry rate.
 class LinkStatus : public QObject
@@ -37,7 +39,8 @@ signals:
 private:
     void showBand();
     void showBand(const QString &lead, const QString &name, const QString &middle);
-    void showUnplugged();
+    void showState(ChipLink::State state, ChipLink::State before, qint16 cause);
+    void showUnplugged(qint16 cause);
     void showBack(const QString &adapter);
     void showMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing);
 

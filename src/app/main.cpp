@@ -105,8 +105,11 @@ int main(int argc, char *argv[])
     ChipLink link(trace ? trace->adapter() : *adapter);
     SystemClock clock;
 
-    QObject::connect(&link.health(), &AdapterHealth::lost, &app, [&err](const QString &text) {
-        err << "mz510x-evsw: " << text << "\n";
+    QObject::connect(&link, &ChipLink::stateChanged, &app, [&err](ChipLink::State, ChipLink::State, qint16 cause) {
+        // A transaction found the adapter gone or not open.
+        if (cause == 0)
+            return;
+        err << "mz510x-evsw: " << ChipLink::notAnsweringText(cause) << "\n";
         err.flush();
     });
     const std::unique_ptr<AdapterMonitor> monitor = AdapterFactory::createMonitor(options->adapter, *adapter);

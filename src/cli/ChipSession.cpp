@@ -10,7 +10,7 @@
 ChipSession::~ChipSession()
 {
     if (m_link)
-        m_link->usb().CloseDevice();
+        m_link->closeDevice();
     if (!m_trace)
         return;
     m_trace->flush();
@@ -68,7 +68,7 @@ std::unique_ptr<ChipSession> ChipSession::open(const Invocation &invocation, Con
         adapter = &session->m_trace->adapter();
     }
     session->m_link = std::make_unique<ChipLink>(*adapter);
-    const bool open = session->m_link->usb().OpenFirstFreeDevice();
+    const bool open = session->m_link->openFirstFreeDevice();
     session->m_opening = false;
     if (!open) {
         console.error(openFailure(invocation.adapter.devicePath, session->m_openingProblems));

@@ -42,7 +42,7 @@ void TestModeSwitch::run(Command command)
 {
     const CommandRow &row = *std::find_if(Commands.begin(), Commands.end(),
                                           [command](const CommandRow &r) { return r.command == command; });
-    const bool testMode = m_link.bus().TestModeActive;
+    const bool testMode = m_link.testModeActive();
     if (row.step == Step::Enter && !testMode) {
         if (!EnterTestMode())
             return;
@@ -64,35 +64,31 @@ bool TestModeSwitch::EnterTestMode()
         return false;
     }
     warn(QStringLiteral("Please pull ACDET to 13V and move communication wires from SMB to I2C of UA4410"));
-    BusState &bus = m_link.bus();
     // The chip takes the entry write only at its SMBus address, whatever the
-    // last test-panel transfer left in TargetAddress.
-    bus.TargetAddress = Chip::SmbusAddress;
-    if (const qint32 status = m_link.writeI2CWord(Chip::TestModeRegister, Chip::TestModeEnterWord); status != 0) {
+    // last test-panel transfer left as the device address.
+    if (const qint32 status = m_link.writeI2CWord(Chip::SmbusAddress, Chip::TestModeRegister, Chip::TestModeEnterWord);
+        status != 0) {
         warn(QStringLiteral("The chip did not take the test-mode entry write (0x8000 to register 0x01 at device "
                             "address 18: %1). Test mode is off; the screen stays as it was.")
                  .arg(AdapterStatus::describe(qint16(status))));
         return false;
     }
-    bus.TestModeActive = true;
-    bus.TargetAddress = Chip::TestModeAddress;
+    m_link.setTestModeActive(true);
     emit titleChanged(QStringLiteral("mz510x Evaluation Software (TEST MODE)"));
     return true;
 }
 
 void TestModeSwitch::LeaveTestMode()
 {
-    BusState &bus = m_link.bus();
-    bus.TargetAddress = Chip::TestModeAddress;
-    if (const qint32 status = m_link.writeI2CWord(Chip::TestModeRegister, Chip::TestModeLeaveWord); status != 0) {
+    if (const qint32 status = m_link.writeI2CWord(Chip::TestModeAddress, Chip::TestModeRegister, Chip::TestModeLeaveWord);
+        status != 0) {
         warn(QStringLiteral("The chip did not take the test-mode exit write (0x0000 to register 0x01 at device "
                             "address 1: %1): the chip may still be in test mode. Choose Application again, or "
                             "switch the board off and on.")
                  .arg(AdapterStatus::describe(qint16(status))));
         return;
     }
-    bus.TestModeActive = false;
-    bus.TargetAddress = Chip::SmbusAddress;
+    m_link.setTestModeActive(false);
     emit titleChanged(QStringLiteral("mz510x Evaluation Software"));
     warn(QStringLiteral("Please move communication wires from I2C to SMB of UA4410"));
 }

@@ -214,9 +214,8 @@ void TestRegisterPanel::applyField()
 
 void TestRegisterPanel::read()
 {
-    m_link.bus().TargetAddress = Chip::TestModeAddress;
     quint16 word = 0;
-    if (const qint32 status = m_link.readI2CWord(m_member.reg, word); status != 0) {
+    if (const qint32 status = m_link.readI2CWord(Chip::TestModeAddress, m_member.reg, word); status != 0) {
         // The boxes keep their value: a Write after a failed Read must not
         // burn a made-up word into a trim register.
         emit statusMessage(QStringLiteral("Read ERROR: %1 (%2)").arg(title(), AdapterStatus::describe(qint16(status))));
@@ -232,7 +231,6 @@ void TestRegisterPanel::write()
     const quint16 value = boxesValue() | m_member.forcedBits;
     if (m_member.forcedBits)
         setBoxes(value);
-    m_link.bus().TargetAddress = Chip::TestModeAddress;
-    if (m_link.writeI2CWord(m_member.reg, value) != 0)
+    if (m_link.writeI2CWord(Chip::TestModeAddress, m_member.reg, value) != 0)
         m_messages.message(window(), QStringLiteral("Write ERROR"), QLatin1String(Version::ApplicationTitle));
 }

@@ -91,7 +91,7 @@ void frmRegisters::cmdReadI2C_Click()
         // No byte came back: the label stays empty rather than show one.
         emit statusMessage(QStringLiteral("I2C Function: Read ERROR at register 0x%1 of device address %2 (%3)")
                                .arg(Miscellaneous::ToHex2(*address))
-                               .arg(m_link.bus().TargetAddress)
+                               .arg(m_link.targetAddress())
                                .arg(AdapterStatus::describe(qint16(status))));
         return;
     }
@@ -109,7 +109,7 @@ void frmRegisters::cmdWriteI2C_Click()
     if (const qint32 status = m_link.writeI2CByte(*address, *data); status != 0) {
         emit statusMessage(QStringLiteral("I2C Function: Write ERROR at register 0x%1 of device address %2 (%3)")
                                .arg(Miscellaneous::ToHex2(*address))
-                               .arg(m_link.bus().TargetAddress)
+                               .arg(m_link.targetAddress())
                                .arg(AdapterStatus::describe(qint16(status))));
     }
 }

@@ -74,7 +74,7 @@ void tst_AdapterReconnect::addedAdapter()
     ChipLink link(board);
     FakeAdapterMonitor monitor;
     monitor.identity = before;
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     AdapterReconnect reconnect(link, monitor);
     QSignalSpy waiting(&reconnect, &AdapterReconnect::waiting);
     QSignalSpy back(&reconnect, &AdapterReconnect::reconnected);
@@ -106,7 +106,7 @@ void tst_AdapterReconnect::addedWhileInUseChangesNothing()
     ChipLink link(board);
     FakeAdapterMonitor monitor;
     monitor.identity = Serial;
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     AdapterReconnect reconnect(link, monitor);
     QSignalSpy back(&reconnect, &AdapterReconnect::reconnected);
     QSignalSpy ignored(&reconnect, &AdapterReconnect::otherAdapterIgnored);
@@ -135,7 +135,7 @@ void tst_AdapterReconnect::nodeGoingClosesTheLink()
     SimulatedBoard board;
     ChipLink link(board);
     FakeAdapterMonitor monitor;
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     AdapterReconnect reconnect(link, monitor);
     QSignalSpy waiting(&reconnect, &AdapterReconnect::waiting);
     emit monitor.removed({node, std::nullopt});
@@ -173,7 +173,7 @@ void tst_AdapterReconnect::simulatedPlugGoesAndComesBack()
     ChipLink link(board);
     board.chip().unplugAfter(3);
     SimulatedPlug plug(board.chip(), 20);
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     AdapterReconnect reconnect(link, plug);
     QSignalSpy back(&reconnect, &AdapterReconnect::reconnected);
     quint16 word = 0;
@@ -223,7 +223,7 @@ void tst_AdapterReconnect::realAdapterComesBackUnderAnotherNumber()
                             I2cAddressMap(QStringLiteral("0x42"), settings.filePath("mz510xEV.ini")), {});
     ChipLink link(adapter);
     UdevAdapterMonitor monitor{SysfsI2cBuses(tree.root())};
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     AdapterReconnect reconnect(link, monitor);
     QVERIFY(reconnect.identity());
     QCOMPARE(reconnect.identity()->serial, serial);
@@ -239,7 +239,7 @@ void tst_AdapterReconnect::realAdapterComesBackUnderAnotherNumber()
     emit monitor.added({"/dev/i2c-9", SysfsI2cBuses(tree.root()).bus(9)->usb});
     QCOMPARE(!link.isUnplugged(), reopened);
     if (reopened) {
-        QVERIFY(link.usb().adapterName().startsWith("i2c-9 "));
+        QVERIFY(link.adapterName().startsWith("i2c-9 "));
         QCOMPARE(link.readChargerWord(0x14, word), 0);
     }
 }

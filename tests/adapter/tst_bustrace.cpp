@@ -62,13 +62,13 @@ void tst_BusTrace::holdsEveryRecordWhenDestroyed()
         BusTrace trace(board, path());
         QVERIFY(trace.isOpen());
         ChipLink link(trace.adapter());
-        QVERIFY(link.usb().OpenFirstFreeDevice());
+        QVERIFY(link.openFirstFreeDevice());
         for (int i = 0; i < 500; ++i) {
             QCOMPARE(link.writeChargerWord(0x14, quint16(i << 6)), 0);
             quint16 word = 0;
             QCOMPARE(link.readChargerWord(0x15, word), 0);
         }
-        link.usb().CloseDevice();
+        link.closeDevice();
     }
     const QByteArray trace = readTrace();
     QVERIFY(trace.endsWith('\n')); // no cut line
@@ -83,7 +83,7 @@ void tst_BusTrace::flushWritesWhatIsHeld()
     SimulatedBoard board;
     BusTrace trace(board, path());
     ChipLink link(trace.adapter());
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     QCOMPARE(link.writeChargerWord(0x14, 0x0840), 0);
     trace.flush();
     QCOMPARE(
@@ -97,7 +97,7 @@ void tst_BusTrace::reachesTheFileWhileTheProgramIdles()
     SimulatedBoard board;
     BusTrace trace(board, path());
     ChipLink link(trace.adapter());
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     quint16 word = 0;
     QCOMPARE(link.readChargerWord(0x12, word), 0);
     // No further record comes: the event loop writes what is held.
@@ -110,7 +110,7 @@ void tst_BusTrace::aBusyProgramDoesNotHoldRecordsBack()
     SimulatedBoard board;
     BusTrace trace(board, path());
     ChipLink link(trace.adapter());
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     // The event loop does not run here: the first record after the delay
     // writes everything held, itself included.
     QThread::msleep(BusTrace::FlushDelayMs + 20);
@@ -130,7 +130,7 @@ void tst_BusTrace::appendsToWhatTheFileHeld()
     {
         BusTrace trace(board, path());
         ChipLink link(trace.adapter());
-        QVERIFY(link.usb().OpenFirstFreeDevice());
+        QVERIFY(link.openFirstFreeDevice());
     }
     const QByteArray trace = readTrace();
     QVERIFY(trace.startsWith("earlier run\n"));
@@ -156,7 +156,7 @@ void tst_BusTrace::fullDiskDropsWholeLinesAndTellsOnce()
     QStringList told;
     trace.setLossReport([&told](const QString &reason) { told << reason; });
     ChipLink link(trace.adapter());
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     trace.flush();
     const QByteArray before = readTrace();
     quint16 word = 0;

@@ -26,6 +26,7 @@ class tst_ChipLink : public QObject
 private slots:
     void unpluggedAdapterFailsFastAndIsClosed();
     void reopenCountsAReconnect();
+    void stateTellsEachChangeOnce();
     void health_data();
     void health();
     void retryRateIsToldWithTheLiveCount();
@@ -37,14 +38,14 @@ void tst_ChipLink::unpluggedAdapterFailsFastAndIsClosed()
 {
     SimulatedBoard board;
     ChipLink link(board);
-    QVERIFY(link.usb().OpenFirstFreeDevice());
-    QSignalSpy unplugged(&link, &ChipLink::unplugged);
+    QVERIFY(link.openFirstFreeDevice());
+    QSignalSpy changes(&link, &ChipLink::stateChanged);
     board.chip().unplugAfter(1);
     board.clearJournal();
     quint16 word = 0;
     QCOMPARE(link.readChargerWord(Chip::ChargeCurrent, word), 0);
     QCOMPARE(link.readChargerWord(Chip::ChargeVoltage, word), qint32(AdapterStatus::Unplugged));
-    QCOMPARE(unplugged.size(), 1);
+    QCOMPARE(changes.size(), 1);
     QVERIFY(link.isUnplugged());
     quint8 byte = 0;
     for (int i = 0; i < 3; ++i) {
@@ -53,7 +54,7 @@ void tst_ChipLink::unpluggedAdapterFailsFastAndIsClosed()
     }
     // One attempt on the missing device, closed at once, then nothing reaches the adapter.
     QCOMPARE(operations(board), (QStringList{"SMB_READ_WORD:0", "SMB_READ_WORD:9", "CLOSE:0"}));
-    QCOMPARE(unplugged.size(), 1);
+    QCOMPARE(changes.size(), 1);
     QCOMPARE(link.lastAdapterName(), QString("SIM mz5101 evaluation board"));
     QCOMPARE(link.busHealth().text(), QString("transactions=8 retries=0 failures=7 reconnects=0"));
 }
@@ -62,19 +63,60 @@ void tst_ChipLink::reopenCountsAReconnect()
 {
     SimulatedBoard board;
     ChipLink link(board);
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     board.chip().unplugAfter(0);
     link.markUnplugged();
     QVERIFY(!link.reopen(link.lastAdapterName())); // still away
     board.chip().replug();
-    QSignalSpy reconnected(&link, &ChipLink::reconnected);
+    QSignalSpy changes(&link, &ChipLink::stateChanged);
     QVERIFY(link.reopen(link.lastAdapterName()));
-    QCOMPARE(reconnected.size(), 1);
-    QVERIFY(!link.isUnplugged());
+    // No transaction found it gone: it is simply open again.
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(link.state(), ChipLink::State::Open);
     quint16 word = 0;
     QCOMPARE(link.readChargerWord(Chip::InputCurrent, word), 0);
     QCOMPARE(word, quint16(0x1000)); // the board kept its registers
     QCOMPARE(link.busHealth().reconnects, 1u);
+}
+
+// One state, one signal per change, with the adapter status that made it.
+void tst_ChipLink::stateTellsEachChangeOnce()
+{
+    using State = ChipLink::State;
+    SimulatedBoard board;
+    ChipLink link(board);
+    QSignalSpy changes(&link, &ChipLink::stateChanged);
+    QStringList told;
+    connect(&link, &ChipLink::stateChanged, this, [&told](State state, State before, qint16 cause) {
+        told << QStringLiteral("%1>%2:%3").arg(int(before)).arg(int(state)).arg(cause);
+    });
+    quint16 word = 0;
+    const auto read = [&] { return link.readChargerWord(Chip::ChargeCurrent, word); };
+
+    QCOMPARE(link.state(), State::Closed);
+    QCOMPARE(read(), qint32(AdapterStatus::NotOpen)); // nothing was opened
+    QCOMPARE(read(), qint32(AdapterStatus::NotOpen));
+    QVERIFY(link.openFirstFreeDevice());
+    QCOMPARE(read(), 0);
+    board.chip().unplugAfter(0);
+    QCOMPARE(read(), qint32(AdapterStatus::Unplugged));
+    QCOMPARE(read(), qint32(AdapterStatus::Unplugged));
+    board.chip().replug();
+    QVERIFY(link.reopen(link.lastAdapterName()));
+    QCOMPARE(link.state(), State::NotAnswering); // open, but nothing has gone through yet
+    QCOMPARE(read(), 0);
+    QCOMPARE(read(), 0);
+    link.closeDevice();
+
+    const auto step = [](State before, State state, qint16 cause) {
+        return QStringLiteral("%1>%2:%3").arg(int(before)).arg(int(state)).arg(cause);
+    };
+    QCOMPARE(told, (QStringList{step(State::Closed, State::NotAnswering, AdapterStatus::NotOpen),
+                                step(State::NotAnswering, State::Open, 0),
+                                step(State::Open, State::Unplugged, AdapterStatus::Unplugged),
+                                step(State::Unplugged, State::NotAnswering, 0),
+                                step(State::NotAnswering, State::Open, 0), step(State::Open, State::Closed, 0)}));
+    QCOMPARE(changes.size(), told.size());
 }
 
 void tst_ChipLink::health_data()
@@ -94,7 +136,7 @@ void tst_ChipLink::health()
     QFETCH(QString, expected);
     SimulatedBoard board;
     ChipLink link(board);
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     board.chip().failNext(failures);
     quint16 word = 0;
     link.readChargerWord(Chip::ChargeOption, word);
@@ -106,7 +148,7 @@ void tst_ChipLink::retryRateIsToldWithTheLiveCount()
 {
     SimulatedBoard board;
     ChipLink link(board);
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     QSignalSpy climbing(&link, &ChipLink::retryRateClimbing);
     QSignalSpy settled(&link, &ChipLink::retryRateSettled);
     quint16 word = 0;
@@ -166,10 +208,10 @@ void tst_ChipLink::verifyWrites()
 
     SimulatedBoard board;
     ChipLink link(board);
-    QVERIFY(link.usb().OpenFirstFreeDevice());
+    QVERIFY(link.openFirstFreeDevice());
     if (testMode) {
-        QCOMPARE(link.writeI2CWord(Chip::TestModeRegister, Chip::TestModeEnterWord), 0);
-        link.bus().TestModeActive = true;
+        QCOMPARE(link.writeI2CWord(Chip::SmbusAddress, Chip::TestModeRegister, Chip::TestModeEnterWord), 0);
+        link.setTestModeActive(true);
     }
     board.chip().holdBits(quint8(reg), quint16(held));
     board.clearJournal();

@@ -1,12 +1,19 @@
-// The adapter link: byte splitting, the retry policy, the two-byte I2C
-// transfers and the routing by bus mode, checked on the exact calls that reach
-// the adapter control.
-#include "adapter/BusState.h"
-#include "adapter/Communication.h"
-#include "adapter/frmUSB.h"
+// The transactions through the chip link: the word on the adapter's terms, the
+// retry policy, the two-byte I2C transfers and the routing by bus mode,
+// checked on the exact calls that reach the adapter control.
+#include "adapter/ChipLink.h"
 #include "support/ScriptedAdapter.h"
 
 #include <QTest>
+
+namespace {
+// A link on a scripted adapter.
+struct Bench
+{
+    ScriptedAdapter adapter;
+    ChipLink link{adapter};
+};
+} // namespace
 
 class tst_Communication : public QObject
 {
@@ -18,7 +25,7 @@ private slots:
     void smbusWriteStatusFailureIsRetried();
     void retryPolicy_data();
     void retryPolicy();
-    void failedReadsAndTheCallersBytes();
+    void failedReadsAndTheCallersWord();
     void i2cWordReadSetsBit7_data();
     void i2cWordReadSetsBit7();
     void i2cWordWriteSendsLsbFirst();
@@ -31,44 +38,32 @@ private slots:
 
 void tst_Communication::smbusReadSplitsTheSignedWord()
 {
-    ScriptedAdapter adapter;
-    adapter.wordToRead = -1790; // 0xF902 as the control hands it over
-    BusState bus;
-    frmUSB usb(adapter, bus);
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    QCOMPARE(usb.ReadSMBusWord(0x12, msb, lsb), 0);
-    QCOMPARE(msb, quint8(0xF9));
-    QCOMPARE(lsb, quint8(0x02));
-    QCOMPARE(adapter.calls.first().reg, 0x12);
-    QCOMPARE(adapter.calls.first().address, 18);
+    Bench bench;
+    bench.adapter.wordToRead = -1790; // 0xF902 as the control hands it over
+    quint16 word = 0;
+    QCOMPARE(bench.link.readChargerWord(0x12, word), 0);
+    QCOMPARE(word, quint16(0xF902));
+    QCOMPARE(bench.adapter.calls.first().reg, 0x12);
+    QCOMPARE(bench.adapter.calls.first().address, 18);
 }
 
 void tst_Communication::smbusWritePassesTheSignedWordOnEveryAttempt()
 {
-    ScriptedAdapter adapter;
-    adapter.statuses = {2, 2, 2, 2};
-    BusState bus;
-    frmUSB usb(adapter, bus);
-    BusHealth health;
-    Communication communication(usb, bus, health);
-    QCOMPARE(communication.SmbWriteWord(0x14, 0x80, 0x00), 2);
-    QCOMPARE(adapter.count("smbWrite"), 4);
-    for (const auto &call : std::as_const(adapter.calls))
+    Bench bench;
+    bench.adapter.statuses = {2, 2, 2, 2};
+    QCOMPARE(bench.link.writeChargerWord(0x14, 0x8000), 2);
+    QCOMPARE(bench.adapter.count("smbWrite"), 4);
+    for (const auto &call : std::as_const(bench.adapter.calls))
         QCOMPARE(call.value, -32768);
 }
 
 void tst_Communication::smbusWriteStatusFailureIsRetried()
 {
-    ScriptedAdapter adapter;
-    adapter.writeStatuses = {2};
-    BusState bus;
-    frmUSB usb(adapter, bus);
-    BusHealth health;
-    Communication communication(usb, bus, health);
-    QCOMPARE(communication.SmbWriteWord(0x15, 0x41, 0xA0), 0);
-    QCOMPARE(adapter.count("smbWrite"), 2);
-    QCOMPARE(adapter.count("writeStatus"), 2);
+    Bench bench;
+    bench.adapter.writeStatuses = {2};
+    QCOMPARE(bench.link.writeChargerWord(0x15, 0x41A0), 0);
+    QCOMPARE(bench.adapter.count("smbWrite"), 2);
+    QCOMPARE(bench.adapter.count("writeStatus"), 2);
 }
 
 void tst_Communication::retryPolicy_data()
@@ -98,49 +93,38 @@ void tst_Communication::retryPolicy()
     QFETCH(int, expectedCalls);
     QFETCH(int, expectedStatus);
 
-    ScriptedAdapter adapter;
-    adapter.blockToRead = QByteArray(2, '\0');
+    Bench bench;
+    bench.adapter.blockToRead = QByteArray(2, '\0');
     for (int i = 0; i < failures; ++i)
-        adapter.statuses << qint16(i + 4); // the fourth failure gives 7
-    BusState bus;
-    frmUSB usb(adapter, bus);
-    BusHealth health;
-    Communication communication(usb, bus, health);
-    quint8 msb = 0;
-    quint8 lsb = 0;
+        bench.adapter.statuses << qint16(i + 4); // the fourth failure gives 7
+    ChipLink &link = bench.link;
+    quint16 word = 0;
     qint32 status = -1;
     if (operation == "smbRead")
-        status = communication.SmbReadWord(0x14, msb, lsb);
+        status = link.readChargerWord(0x14, word);
     else if (operation == "smbWrite")
-        status = communication.SmbWriteWord(0x14, 0x02, 0x00);
+        status = link.writeChargerWord(0x14, 0x0200);
     else if (operation == "i2cRead")
-        status = communication.I2CReadWord(0x14, msb, lsb);
+        status = link.readI2CWord(Chip::TestModeAddress, 0x14, word);
     else
-        status = communication.I2CWriteWord(0x14, 0x02, 0x00);
+        status = link.writeI2CWord(Chip::TestModeAddress, 0x14, 0x0200);
 
-    QCOMPARE(adapter.count(call), expectedCalls);
+    QCOMPARE(bench.adapter.count(call), expectedCalls);
     QCOMPARE(status, expectedStatus);
 }
 
-void tst_Communication::failedReadsAndTheCallersBytes()
+void tst_Communication::failedReadsAndTheCallersWord()
 {
-    ScriptedAdapter adapter;
-    adapter.statuses = {3, 3, 3, 3, 3, 3, 3, 3};
-    BusState bus;
-    frmUSB usb(adapter, bus);
-    BusHealth health;
-    Communication communication(usb, bus, health);
+    Bench bench;
+    bench.adapter.statuses = {3, 3, 3, 3, 3, 3, 3, 3};
 
-    quint8 msb = 0xAA;
-    quint8 lsb = 0xBB;
-    QVERIFY(communication.SmbReadWord(0x15, msb, lsb) != 0);
-    QCOMPARE(msb, quint8(0xAA));
-    QCOMPARE(lsb, quint8(0xBB));
+    quint16 word = 0xAABB;
+    QVERIFY(bench.link.readChargerWord(0x15, word) != 0);
+    QCOMPARE(word, quint16(0xAABB));
 
     // A failed I2C word read hands back what the buffer holds: its zeros.
-    QVERIFY(communication.I2CReadWord(0x15, msb, lsb) != 0);
-    QCOMPARE(msb, quint8(0));
-    QCOMPARE(lsb, quint8(0));
+    QVERIFY(bench.link.readI2CWord(Chip::TestModeAddress, 0x15, word) != 0);
+    QCOMPARE(word, quint16(0));
 }
 
 void tst_Communication::i2cWordReadSetsBit7_data()
@@ -156,36 +140,25 @@ void tst_Communication::i2cWordReadSetsBit7()
 {
     QFETCH(int, reg);
     QFETCH(int, sent);
-    ScriptedAdapter adapter;
-    adapter.blockToRead = QByteArray("\x34\x12", 2);
-    BusState bus;
-    bus.TargetAddress = 1;
-    frmUSB usb(adapter, bus);
-    BusHealth health;
-    Communication communication(usb, bus, health);
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    QCOMPARE(communication.I2CReadWord(quint8(reg), msb, lsb), 0);
-    const auto &call = adapter.calls.first();
+    Bench bench;
+    bench.adapter.blockToRead = QByteArray("\x34\x12", 2);
+    quint16 word = 0;
+    QCOMPARE(bench.link.readI2CWord(Chip::TestModeAddress, quint8(reg), word), 0);
+    const auto &call = bench.adapter.calls.first();
     QCOMPARE(call.reg, sent);
     QCOMPARE(call.value, 2);                   // the byte count
     QCOMPARE(call.bytes, QByteArray(2, '\0')); // a two-byte array, zeros on entry
     QCOMPARE(call.address, 1);
-    QCOMPARE(msb, quint8(0x12));
-    QCOMPARE(lsb, quint8(0x34));
+    QCOMPARE(word, quint16(0x1234));
 }
 
 void tst_Communication::i2cWordWriteSendsLsbFirst()
 {
-    ScriptedAdapter adapter;
-    BusState bus;
-    bus.TargetAddress = 1;
-    frmUSB usb(adapter, bus);
-    BusHealth health;
-    Communication communication(usb, bus, health);
-    QCOMPARE(communication.I2CWriteWord(0x01, 0x80, 0x01), 0);
-    QCOMPARE(adapter.calls.first().reg, 0x01); // no bit 7 on a write
-    QCOMPARE(adapter.calls.first().bytes, QByteArray("\x01\x80", 2));
+    Bench bench;
+    QCOMPARE(bench.link.writeI2CWord(Chip::TestModeAddress, 0x01, 0x8001), 0);
+    QCOMPARE(bench.adapter.calls.first().reg, 0x01); // no bit 7 on a write
+    QCOMPARE(bench.adapter.calls.first().bytes, QByteArray("\x01\x80", 2));
+    QCOMPARE(bench.adapter.calls.first().address, 1);
 }
 
 void tst_Communication::routingFollowsTheBusMode_data()
@@ -206,22 +179,19 @@ void tst_Communication::routingFollowsTheBusMode()
     QFETCH(bool, write);
     QFETCH(QString, call);
     QFETCH(int, address);
-    ScriptedAdapter adapter;
-    adapter.blockToRead = QByteArray(2, '\0');
-    BusState bus;
-    bus.TestModeActive = testMode;
-    bus.TargetAddress = testMode ? 18 : 1; // whatever the last transaction left
-    frmUSB usb(adapter, bus);
-    BusHealth health;
-    Communication communication(usb, bus, health);
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    const qint32 status =
-        write ? communication.WriteChargerWord(0x15, 0x41, 0xA0) : communication.ReadChargerWord(0x15, msb, lsb);
+    Bench bench;
+    bench.adapter.blockToRead = QByteArray(2, '\0');
+    ChipLink &link = bench.link;
+    link.setTestModeActive(testMode);
+    quint16 word = 0;
+    // Whatever the last transaction left as the device address.
+    QCOMPARE(link.readI2CWord(testMode ? Chip::SmbusAddress : Chip::TestModeAddress, 0x00, word), 0);
+    bench.adapter.calls.clear();
+    const qint32 status = write ? link.writeChargerWord(0x15, 0x41A0) : link.readChargerWord(0x15, word);
     QCOMPARE(status, 0);
-    QCOMPARE(adapter.calls.first().operation, call);
-    QCOMPARE(adapter.calls.first().address, address);
-    QCOMPARE(int(bus.TargetAddress), address);
+    QCOMPARE(bench.adapter.calls.first().operation, call);
+    QCOMPARE(bench.adapter.calls.first().address, address);
+    QCOMPARE(int(link.targetAddress()), address);
 }
 
 void tst_Communication::opening_data()
@@ -242,31 +212,27 @@ void tst_Communication::opening()
     QFETCH(int, freeCount);
     QFETCH(QString, names);
     QFETCH(QString, opened);
-    ScriptedAdapter adapter;
-    adapter.freeCount = freeCount;
-    adapter.freeNames = names;
-    BusState bus;
-    frmUSB usb(adapter, bus);
-    QCOMPARE(usb.OpenFirstFreeDevice(), !opened.isEmpty());
-    QCOMPARE(adapter.calls.first().value, 1); // the constant handed to the listing
-    QCOMPARE(adapter.count("open"), opened.isEmpty() ? 0 : 1);
+    Bench bench;
+    bench.adapter.freeCount = freeCount;
+    bench.adapter.freeNames = names;
+    QCOMPARE(bench.link.openFirstFreeDevice(), !opened.isEmpty());
+    QCOMPARE(bench.adapter.calls.first().value, 1); // the constant handed to the listing
+    QCOMPARE(bench.adapter.count("open"), opened.isEmpty() ? 0 : 1);
+    QCOMPARE(bench.link.adapterName(), opened);
+    QCOMPARE(bench.link.state(), opened.isEmpty() ? ChipLink::State::Closed : ChipLink::State::Open);
     if (!opened.isEmpty())
-        QCOMPARE(QString::fromUtf8(adapter.calls.last().bytes), opened);
+        QCOMPARE(QString::fromUtf8(bench.adapter.calls.last().bytes), opened);
 }
 
 void tst_Communication::i2cByteReadKeepsTheLowByte()
 {
-    ScriptedAdapter adapter;
-    adapter.byteToRead = 0x1A5;
-    BusState bus;
-    frmUSB usb(adapter, bus);
-    BusHealth health;
-    Communication communication(usb, bus, health);
+    Bench bench;
+    bench.adapter.byteToRead = 0x1A5;
     quint8 data = 0x11;
-    QCOMPARE(communication.I2CReadRegisterByte(0x0A, data), 0);
+    QCOMPARE(bench.link.readI2CByte(0x0A, data), 0);
     QCOMPARE(data, quint8(0xA5));
-    QCOMPARE(adapter.calls.first().value, 0x11); // the current byte goes in
-    QCOMPARE(adapter.calls.first().reg, 0x0A);
+    QCOMPARE(bench.adapter.calls.first().value, 0x11); // the current byte goes in
+    QCOMPARE(bench.adapter.calls.first().reg, 0x0A);
 }
 
 QTEST_GUILESS_MAIN(tst_Communication)

@@ -4,11 +4,9 @@
 // of the behaviour table fares with an empty bus, a stalled adapter and an
 // unplug.
 #include "adapter/AdapterStatus.h"
-#include "adapter/BusState.h"
-#include "adapter/Communication.h"
+#include "adapter/ChipLink.h"
 #include "adapter/KernelI2cSystemCalls.h"
 #include "adapter/LinuxI2cAdapter.h"
-#include "adapter/frmUSB.h"
 #include "support/FakeI2cSystemCalls.h"
 #include "support/I2cDriverBehaviours.h"
 #include "support/SysfsTree.h"
@@ -141,10 +139,7 @@ struct DriverBench
     FakeI2cSystemCalls *system = nullptr;
     QStringList problems;
     std::unique_ptr<LinuxI2cAdapter> adapter;
-    BusState bus;
-    BusHealth health;
-    std::unique_ptr<frmUSB> usb;
-    std::unique_ptr<Communication> link;
+    std::unique_ptr<ChipLink> link;
 
     explicit DriverBench(int row)
         : driver(i2cDriverBehaviours()[row])
@@ -159,23 +154,20 @@ struct DriverBench
         adapter = std::make_unique<LinuxI2cAdapter>(std::move(calls), SysfsI2cBuses(tree.root()),
                                                     I2cAddressMap(QStringLiteral("0x42"), settingsFile()), selection);
         adapter->setProblemHandler([this](const QString &text) { problems << text; });
-        usb = std::make_unique<frmUSB>(*adapter, bus);
-        link = std::make_unique<Communication>(*usb, bus, health);
+        link = std::make_unique<ChipLink>(*adapter);
     }
 
     bool open()
     {
-        const bool opened = usb->OpenFirstFreeDevice();
+        const bool opened = link->openFirstFreeDevice();
         system->calls.clear();
         return opened;
     }
 
     qint32 readChargeCurrent()
     {
-        quint8 msb = 0;
-        quint8 lsb = 0;
-        bus.TargetAddress = Chip::SmbusAddress;
-        return link->SmbReadWord(0x14, msb, lsb);
+        quint16 word = 0;
+        return link->readChargerWord(0x14, word);
     }
 
     QStringList callsOf(const QString &kind) const { return system->calls.filter(kind); }
@@ -201,10 +193,9 @@ void tst_LinuxI2cAdapter::listsTheUsbAdaptersOnly()
     QCOMPARE(names, QString("i2c-3 i2c-tiny-usb at bus 001 device 004 (USB 0403:c631 at port 1-3),"
                             "i2c-7 USB SMBus bridge  port 1 (USB 04d8:00dd at port 1-2)"));
 
-    BusState bus;
-    frmUSB usb(*bench.adapter, bus);
-    QVERIFY(usb.OpenFirstFreeDevice());
-    QCOMPARE(usb.adapterName(), QString("i2c-3 i2c-tiny-usb at bus 001 device 004 (USB 0403:c631 at port 1-3)"));
+    ChipLink link(*bench.adapter);
+    QVERIFY(link.openFirstFreeDevice());
+    QCOMPARE(link.adapterName(), QString("i2c-3 i2c-tiny-usb at bus 001 device 004 (USB 0403:c631 at port 1-3)"));
     QCOMPARE(bench.system->calls, QStringList({"open /dev/i2c-3", "lock", "functions"}) + boundSet());
     QVERIFY(bench.problems.isEmpty());
 }
@@ -232,9 +223,8 @@ void tst_LinuxI2cAdapter::noUsbAdapterOpensNothing()
         tuner.adapterName = "em28xx #0";
         bench.tree.addAdapter(5, tuner, "1-4");
     }
-    BusState bus;
-    frmUSB usb(*bench.adapter, bus);
-    QVERIFY(!usb.OpenFirstFreeDevice());
+    ChipLink link(*bench.adapter);
+    QVERIFY(!link.openFirstFreeDevice());
     QVERIFY(bench.system->calls.isEmpty());
     QCOMPARE(bench.problems.size(), 1);
     QVERIFY(bench.problems.first().startsWith("No USB I2C adapter found"));
@@ -646,27 +636,26 @@ void tst_LinuxI2cAdapter::chargerWorkAndTestMode()
     const QString identity = bench.driver.usbId.isEmpty()
                                  ? QString()
                                  : QString(" (USB %1 serial 0001A2B3 at port 1-2)").arg(bench.driver.usbId);
-    QCOMPARE(bench.usb->adapterName(), "i2c-7 " + bench.driver.adapterName + identity);
+    QCOMPARE(bench.link->adapterName(), "i2c-7 " + bench.driver.adapterName + identity);
 
     bench.system->wordToRead = 0x0840;
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    QCOMPARE(bench.link->WriteChargerWord(0x14, 0x08, 0x40), 0);
-    QCOMPARE(bench.link->ReadChargerWord(0x14, msb, lsb), 0);
-    QCOMPARE(msb, quint8(0x08));
+    quint16 word = 0;
+    QCOMPARE(bench.link->writeChargerWord(0x14, 0x0840), 0);
+    QCOMPARE(bench.link->readChargerWord(0x14, word), 0);
+    QCOMPARE(word, quint16(0x0840));
     QCOMPARE(bench.system->calls,
              QStringList({"address 0x09", "write-word 0x14 0840", "address 0x09", "read-word 0x14"}));
     QVERIFY(bench.problems.isEmpty());
 
     bench.system->calls.clear();
     bench.system->bytesToRead = QByteArray("\x02\x01", 2);
-    bench.bus.TargetAddress = Chip::TestModeAddress;
     const bool plainI2c = bench.driver.functions & I2C_FUNC_I2C;
-    QCOMPARE(bench.link->I2CWriteWord(0x02, 0x01, 0x02), plainI2c ? 0 : qint32(AdapterStatus::NotSupported));
-    const qint32 status = bench.link->I2CReadWord(0x02, msb, lsb);
+    QCOMPARE(bench.link->writeI2CWord(Chip::TestModeAddress, 0x02, 0x0102),
+             plainI2c ? 0 : qint32(AdapterStatus::NotSupported));
+    const qint32 status = bench.link->readI2CWord(Chip::TestModeAddress, 0x02, word);
     if (plainI2c && bench.driver.writeThenRead) {
         QCOMPARE(status, 0);
-        QCOMPARE(msb, quint8(0x01));
+        QCOMPARE(word, quint16(0x0102));
         QVERIFY(bench.problems.isEmpty());
         return;
     }
@@ -764,12 +753,10 @@ void tst_LinuxI2cAdapter::unplugClosesTheNodeAtOnce()
                  .arg(bench.driver.adapterName, bench.driver.usbId));
 
     bench.system->calls.clear();
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    QCOMPARE(bench.link->SmbWriteWord(0x14, 0x08, 0x40), qint32(AdapterStatus::Unplugged));
-    bench.bus.TargetAddress = Chip::TestModeAddress;
-    QCOMPARE(bench.link->I2CReadWord(0x02, msb, lsb), qint32(AdapterStatus::Unplugged));
-    bench.usb->CloseDevice();
+    quint16 word = 0;
+    QCOMPARE(bench.link->writeChargerWord(0x14, 0x0840), qint32(AdapterStatus::Unplugged));
+    QCOMPARE(bench.link->readI2CWord(Chip::TestModeAddress, 0x02, word), qint32(AdapterStatus::Unplugged));
+    bench.link->closeDevice();
     QVERIFY(bench.system->calls.isEmpty());
     QCOMPARE(bench.problems.size(), 1);
 }
@@ -854,7 +841,10 @@ void tst_LinuxI2cAdapter::unplugWhileQuietIsAnUnplug()
 
     bench.tree.removeBus(7);
     bench.system->calls.clear();
-    QCOMPARE(bench.readChargeCurrent(), qint32(AdapterStatus::Unplugged));
+    // On the adapter itself: the link would close it at once.
+    qint16 command = 0x14;
+    qint16 word = 0;
+    QCOMPARE(bench.adapter->AdapterSmbReadWord(command, word, Chip::SmbusAddress), AdapterStatus::Unplugged);
     QCOMPARE(bench.system->calls, QStringList{"close 5"});
     QVERIFY2(bench.problems.last().contains("was unplugged"), qPrintable(bench.problems.last()));
     // Closed when the unplug was seen: closing it after succeeds, as on the simulated board, once.

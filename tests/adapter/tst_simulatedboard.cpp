@@ -1,10 +1,8 @@
 // The simulated board: what the chip keeps, test mode, faults on demand, and
 // the journal and trace lines of what crossed it.
-#include "adapter/BusState.h"
 #include "adapter/BusTrace.h"
-#include "adapter/Communication.h"
+#include "adapter/ChipLink.h"
 #include "adapter/SimulatedBoard.h"
-#include "adapter/frmUSB.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,23 +11,19 @@ namespace {
 // An opened board with the adapter link on top.
 struct Bench
 {
-    Bench() { usb.OpenFirstFreeDevice(); }
+    Bench() { link.openFirstFreeDevice(); }
     SimulatedBoard board{0x000E};
-    BusState bus;
-    BusHealth health;
-    frmUSB usb{board, bus};
-    Communication link{usb, bus, health};
+    ChipLink link{board};
 
     quint16 read(quint8 reg, qint32 *status = nullptr)
     {
-        quint8 msb = 0;
-        quint8 lsb = 0;
-        const qint32 result = link.ReadChargerWord(reg, msb, lsb);
+        quint16 word = 0;
+        const qint32 result = link.readChargerWord(reg, word);
         if (status)
             *status = result;
-        return quint16(msb << 8 | lsb);
+        return word;
     }
-    qint32 write(quint8 reg, quint16 value) { return link.WriteChargerWord(reg, quint8(value >> 8), quint8(value)); }
+    qint32 write(quint8 reg, quint16 value) { return link.writeChargerWord(reg, value); }
 };
 } // namespace
 
@@ -102,32 +96,27 @@ void tst_SimulatedBoard::refusesWhatTheChipDoesNotHave()
     bench.read(0x33, &status);
     QVERIFY(status != 0);
     // The test registers are out of reach outside test mode.
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    bench.bus.TargetAddress = 1;
-    QVERIFY(bench.link.I2CReadWord(0x02, msb, lsb) != 0);
+    quint16 word = 0;
+    QVERIFY(bench.link.readI2CWord(Chip::TestModeAddress, 0x02, word) != 0);
 }
 
 void tst_SimulatedBoard::testModeEntryAndExit()
 {
     Bench bench;
-    bench.bus.TargetAddress = 18;
-    QCOMPARE(bench.link.I2CWriteWord(0x01, 0x80, 0x00), 0);
+    QCOMPARE(bench.link.writeI2CWord(Chip::SmbusAddress, 0x01, 0x8000), 0);
     QVERIFY(bench.board.chip().inTestMode());
 
-    bench.bus.TestModeActive = true;
+    bench.link.setTestModeActive(true);
     QCOMPARE(bench.write(0x14, 0x0840), 0);
     QCOMPARE(bench.read(0x14), quint16(0x0840));
     QCOMPARE(bench.read(0xFF), quint16(0x000E));
-    bench.bus.TargetAddress = 1;
-    QCOMPARE(bench.link.I2CWriteWord(0x20, 0x12, 0x34), 0);
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    QCOMPARE(bench.link.I2CReadWord(0x20, msb, lsb), 0);
-    QCOMPARE(quint16(msb << 8 | lsb), quint16(0x1234));
+    QCOMPARE(bench.link.writeI2CWord(Chip::TestModeAddress, 0x20, 0x1234), 0);
+    quint16 word = 0;
+    QCOMPARE(bench.link.readI2CWord(Chip::TestModeAddress, 0x20, word), 0);
+    QCOMPARE(word, quint16(0x1234));
     QCOMPARE(bench.board.journal().last().reg, 0xA0); // read with bit 7 set
 
-    QCOMPARE(bench.link.I2CWriteWord(0x01, 0x00, 0x00), 0);
+    QCOMPARE(bench.link.writeI2CWord(Chip::TestModeAddress, 0x01, 0x0000), 0);
     QVERIFY(!bench.board.chip().inTestMode());
 }
 
@@ -215,13 +204,10 @@ void tst_SimulatedBoard::busTraceRecordsEveryOperation()
     {
         BusTrace trace(board, path);
         QVERIFY(trace.isOpen());
-        BusState bus;
-        frmUSB usb(trace.adapter(), bus);
-        BusHealth health;
-        Communication link(usb, bus, health);
-        QVERIFY(usb.OpenFirstFreeDevice());
-        QCOMPARE(link.WriteChargerWord(0x14, 0x08, 0x40), 0);
-        usb.CloseDevice();
+        ChipLink link(trace.adapter());
+        QVERIFY(link.openFirstFreeDevice());
+        QCOMPARE(link.writeChargerWord(0x14, 0x0840), 0);
+        link.closeDevice();
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -241,16 +227,12 @@ void tst_SimulatedBoard::busTraceEndsWithTheBusHealth()
     SimulatedBoard board;
     {
         BusTrace trace(board, path);
-        BusState bus;
-        BusHealth health;
-        frmUSB usb(trace.adapter(), bus);
-        Communication link(usb, bus, health);
-        QVERIFY(usb.OpenFirstFreeDevice());
+        ChipLink link(trace.adapter());
+        QVERIFY(link.openFirstFreeDevice());
         board.chip().failNext(2);
-        quint8 msb = 0;
-        quint8 lsb = 0;
-        QCOMPARE(link.SmbReadWord(0x14, msb, lsb), 0);
-        trace.writeHealth(health);
+        quint16 word = 0;
+        QCOMPARE(link.readChargerWord(0x14, word), 0);
+        trace.writeHealth(link.busHealth());
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

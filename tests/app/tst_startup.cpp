@@ -69,8 +69,8 @@ void tst_Startup::titleSettingsAndStartState()
              QByteArray("[system]\nWrite Delay=0.07\nRefresh Time=1\nLog Time=5\nLog Format=classic\n"));
     QCOMPARE(form.RefreshIntervalMs(), qint16(1000));
     QCOMPARE(form.LogIntervalMs(), qint16(5000));
-    QCOMPARE(app.bus.TargetAddress, qint16(18));
-    QVERIFY(!app.bus.TestModeActive);
+    QCOMPARE(app.link.targetAddress(), qint16(18));
+    QVERIFY(!app.link.testModeActive());
     QVERIFY(app.find<QWidget>("picApplication")->isVisible());
     QVERIFY(!app.find<QWidget>("picTestMode")->isVisible());
     for (const char *name : {"tmrChargerTimeOut", "tmrLogTimeOut", "tmrDataInput"})

@@ -118,7 +118,7 @@ void tst_Refresh::ticksFollowTheBusMode()
 {
     AppFixture app;
     app.start();
-    app.bus.TestModeActive = true;
+    app.link.setTestModeActive(true);
     app.board.chip().setRegister(0x01, 0x8000);
     app.find<QCheckBox>("chkRefreshTime")->click();
     emit app.find<PeriodicTimer>("tmrChargerTimeOut")->timeout();

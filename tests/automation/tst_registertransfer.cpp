@@ -58,7 +58,7 @@ void tst_RegisterTransfer::restoreStopsAtTheFirstFailure()
 {
     SimulatedBoard board;
     ChipLink link(board);
-    link.usb().OpenFirstFreeDevice();
+    link.openFirstFreeDevice();
     board.chip().unplugAfter(4); // the second read-back is the last transfer
     RegisterSnapshot snapshot;
     snapshot.words = {0xF902, 2048, 16800, 4096, 0x005A, 0x000B};

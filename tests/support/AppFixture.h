@@ -26,8 +26,6 @@ struct AppFixture
     QTemporaryDir workFolder;
     SimulatedBoard board;
     ChipLink link{board};
-    BusState &bus{link.bus()};
-    Communication &communication{link.communication()};
     RecordingMessages messages;
     ScriptedFileDialogs files;
     FakeClock clock;

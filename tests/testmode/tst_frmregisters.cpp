@@ -168,9 +168,8 @@ void tst_frmRegisters::followsTheTargetAddress()
     QCOMPARE(app.form->statusBar()->currentMessage(),
              QString("I2C Function: Read ERROR at register 0x30 of device address 1 (no acknowledge)"));
 
-    quint8 msb = 0;
-    quint8 lsb = 0;
-    app.communication.ReadChargerWord(0x14, msb, lsb);
+    quint16 word = 0;
+    app.link.readChargerWord(0x14, word);
     app.board.clearJournal();
     click(app, "cmdReadI2C");
     QCOMPARE(app.trace(), QStringList{"I2C_READ_BYTE addr=18 reg=0x30 data=42 status=0"});

@@ -55,7 +55,7 @@ void prepare(AppFixture &app, bool testMode, bool testScreenBefore)
         app.find<QWidget>("picApplication")->hide();
         app.find<QWidget>("picTestMode")->show();
     }
-    QCOMPARE(app.bus.TestModeActive, testMode);
+    QCOMPARE(app.link.testModeActive(), testMode);
     QCOMPARE(testScreenShown(app), testScreenBefore);
     app.board.clearJournal();
     app.messages.shown.clear();
@@ -124,11 +124,11 @@ void tst_TestModeSwitch::stateTable()
         app.board.chip().failNext(Communication::Attempts);
     app.find<QAction>(command)->trigger();
 
-    QCOMPARE(app.bus.TestModeActive, testModeAfter);
+    QCOMPARE(app.link.testModeActive(), testModeAfter);
     QCOMPARE(app.board.chip().inTestMode(), testModeAfter);
     QCOMPARE(testScreenShown(app), testScreen);
     QCOMPARE(app.form->windowTitle(), title);
-    QCOMPARE(int(app.bus.TargetAddress), targetAddress);
+    QCOMPARE(int(app.link.targetAddress()), targetAddress);
     QCOMPARE(app.trace(), writes);
     QStringList shown;
     for (const auto &message : app.messages.shown) {
@@ -164,7 +164,7 @@ void tst_TestModeSwitch::entryWriteGoesToEighteenAfterAPanelTransfer()
     AppFixture app;
     app.start(true);
     app.find<QPushButton>("cmdReadTestMode0")->click();
-    QCOMPARE(app.bus.TargetAddress, qint16(1));
+    QCOMPARE(app.link.targetAddress(), qint16(1));
     app.board.clearJournal();
     app.find<QAction>("mnuTestMode")->trigger();
     QCOMPARE(app.trace(), QStringList{EntryWrite});
@@ -183,7 +183,7 @@ void tst_TestModeSwitch::entryRefusedBeforeAnythingIsSentWithoutATestAddress()
         app.messages.shown.clear();
         form.findChild<QAction *>(command)->trigger();
         QCOMPARE(app.trace(), QStringList());
-        QVERIFY(!app.bus.TestModeActive);
+        QVERIFY(!app.link.testModeActive());
         QVERIFY(!app.board.chip().inTestMode());
         QCOMPARE(form.windowTitle(), VersionTitle);
         QVERIFY(form.findChild<QWidget *>("picApplication")->isVisible());
@@ -203,9 +203,8 @@ void tst_TestModeSwitch::routedAccessAndServicesFollowTheBusMode()
     timer->setEnabled(true);
     const auto readChargeCurrent = [&] {
         app.board.clearJournal();
-        quint8 msb = 0;
-        quint8 lsb = 0;
-        QCOMPARE(app.communication.ReadChargerWord(0x14, msb, lsb), 0);
+        quint16 word = 0;
+        QCOMPARE(app.link.readChargerWord(0x14, word), 0);
         QVERIFY(timer->isTicking());
     };
 

@@ -271,7 +271,7 @@ void tst_TestRegisterPanel::failedTransfersGoToAddressOne()
     QCOMPARE(app.messages.shown[0].title, QString("mz510x"));
     QCOMPARE(app.messages.shown[0].icon, MessageService::Icon::None);
     QCOMPARE(field(app, "TestMode1")->text(), QString("0F0F"));
-    QCOMPARE(app.bus.TargetAddress, qint16(1));
+    QCOMPARE(app.link.targetAddress(), qint16(1));
 
     app.board.clearJournal();
     app.find<QPushButton>("cmdReadTestMode1")->click();
@@ -280,7 +280,7 @@ void tst_TestRegisterPanel::failedTransfersGoToAddressOne()
     QCOMPARE(field(app, "TestMode1")->text(), QString("0F0F"));
     QCOMPARE(boxes(app, "TestMode1"), quint16(0x0F0F));
     QCOMPARE(app.form->statusBar()->currentMessage(), QString("Read ERROR: 0x02 Test Mode 1 (no acknowledge)"));
-    QCOMPARE(app.bus.TargetAddress, qint16(1));
+    QCOMPARE(app.link.targetAddress(), qint16(1));
 }
 
 void tst_TestRegisterPanel::clickRecomputesTheField()
