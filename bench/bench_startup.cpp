@@ -5,12 +5,12 @@
 // time, and the processor time of all its threads.
 #include "InstantClock.h"
 #include "SilentMessages.h"
-#include "adapter/AdapterFactory.h"
-#include "adapter/ChipLink.h"
 #include "app/Form2.h"
 #include "app/StartupWarmUp.h"
 #include "common/ApplicationStyle.h"
 #include "common/FileDialogService.h"
+#include "link/ChipLink.h"
+#include "session/AdapterFactory.h"
 
 #include <QApplication>
 #include <QMenuBar>

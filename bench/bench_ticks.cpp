@@ -4,13 +4,13 @@
 // leaves behind.
 #include "InstantClock.h"
 #include "SilentMessages.h"
-#include "adapter/ChipLink.h"
-#include "adapter/ChipModel.h"
 #include "app/Form2.h"
 #include "automation/InputFile.h"
 #include "chip/ChargerRegisters.h"
 #include "common/FileDialogService.h"
 #include "common/PeriodicTimer.h"
+#include "link/ChipLink.h"
+#include "simulated/ChipModel.h"
 
 #include <QApplication>
 #include <QCheckBox>

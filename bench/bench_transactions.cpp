@@ -1,8 +1,8 @@
 // One routed charger-register read and write through the chip link on the
 // chip model, with the bus trace and without it (the baseline).
-#include "adapter/BusTrace.h"
-#include "adapter/ChipLink.h"
-#include "adapter/ChipModel.h"
+#include "link/ChipLink.h"
+#include "simulated/ChipModel.h"
+#include "trace/BusTrace.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 // is one that the name or path holds as "i2c-N", and an adapter option is a
 // simulation or a device path or a reason, never more than one of them.
 #include "FuzzCheck.h"
-#include "adapter/AdapterOption.h"
-#include "adapter/SysfsI2cBuses.h"
 #include "chip/PartTable.h"
+#include "i2cdev/SysfsI2cBuses.h"
+#include "session/AdapterOption.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,9 +10,6 @@
 //
 //     mz_soak MINUTES [FAIL_RATE] [SEED] [CYCLE_MINUTES]
 #include "adapter/BusRecorder.h"
-#include "adapter/ChipLink.h"
-#include "adapter/SimulatedBoard.h"
-#include "adapter/SimulatedPlug.h"
 #include "app/Form2.h"
 #include "automation/RegisterLog.h"
 #include "chip/ChargerRegisters.h"
@@ -21,6 +18,9 @@
 #include "common/FileDialogService.h"
 #include "common/MessageService.h"
 #include "common/PeriodicTimer.h"
+#include "hotplug/SimulatedPlug.h"
+#include "link/ChipLink.h"
+#include "simulated/SimulatedBoard.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/AdapterOption.h"
+#include "session/AdapterOption.h"
 
 #include <QString>
 #include <QStringList>

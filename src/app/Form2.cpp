@@ -1,7 +1,6 @@
 #include "app/Form2.h"
 
 #include "Version.h"
-#include "adapter/ChipLink.h"
 #include "app/BackgroundPicture.h"
 #include "app/LinkStatus.h"
 #include "app/SnapshotCommands.h"
@@ -23,6 +22,7 @@
 #include "common/PeriodicTimer.h"
 #include "common/Twips.h"
 #include "common/WindowPlacement.h"
+#include "link/ChipLink.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/IdentificationPanel.h"
 #include "panels/PartSelector.h"

@@ -1,9 +1,9 @@
 #include "app/LinkStatus.h"
 
-#include "adapter/AdapterReconnect.h"
-#include "adapter/ChipLink.h"
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
+#include "hotplug/AdapterReconnect.h"
+#include "link/ChipLink.h"
 #include "panels/BitRow.h"
 
 #include <QFontMetricsF>
@@ -92,9 +92,7 @@ void LinkStatus::showBand(const QString &lead, const QString &name, const QStrin
 void LinkStatus::showState(ChipLink::State state, ChipLink::State before, qint16 cause)
 {
     switch (state) {
-    case ChipLink::State::Unplugged:
-        showUnplugged(cause);
-        break;
+    case ChipLink::State::Unplugged: showUnplugged(cause); break;
     case ChipLink::State::NotAnswering:
         if (before != ChipLink::State::Unplugged)
             emit condition(QStringLiteral("adapter"), ChipLink::notAnsweringText(cause));
@@ -105,8 +103,7 @@ void LinkStatus::showState(ChipLink::State state, ChipLink::State before, qint16
             emit statusMessage(QStringLiteral("The adapter answers again."));
         }
         break;
-    case ChipLink::State::Closed:
-        break;
+    case ChipLink::State::Closed: break;
     }
 }
 

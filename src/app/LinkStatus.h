@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/ChipLink.h"
+#include "link/ChipLink.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/frmBusHealth.h"
 
-#include "adapter/ChipLink.h"
+#include "link/ChipLink.h"
 
 #include <QFormLayout>
 #include <QLabel>

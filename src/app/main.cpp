@@ -1,8 +1,4 @@
 #include "Version.h"
-#include "adapter/AdapterFactory.h"
-#include "adapter/AdapterMonitor.h"
-#include "adapter/BusTrace.h"
-#include "adapter/ChipLink.h"
 #include "app/CommandLine.h"
 #include "app/Form2.h"
 #include "app/StartupWarmUp.h"
@@ -12,6 +8,10 @@
 #include "common/Clock.h"
 #include "common/FileDialogService.h"
 #include "common/MessageService.h"
+#include "hotplug/AdapterMonitor.h"
+#include "link/ChipLink.h"
+#include "session/AdapterFactory.h"
+#include "trace/BusTrace.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "automation/InputFileService.h"
 
-#include "adapter/ChipLink.h"
 #include "automation/PeriodField.h"
 #include "chip/ChargerRegisters.h"
 #include "common/PeriodicTimer.h"
 #include "common/SafeFiles.h"
+#include "link/ChipLink.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
 

@@ -1,6 +1,5 @@
 #include "automation/RegisterLog.h"
 
-#include "adapter/ChipLink.h"
 #include "automation/LogFormat.h"
 #include "automation/PeriodField.h"
 #include "chip/ChargerRegisters.h"
@@ -9,6 +8,7 @@
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
 #include "common/Timeline.h"
+#include "link/ChipLink.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
 #include "samples/CsvFormat.h"

@@ -1,9 +1,9 @@
 #include "automation/RegisterTransfer.h"
 
 #include "adapter/AdapterStatus.h"
-#include "adapter/ChipLink.h"
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
+#include "link/ChipLink.h"
 
 RegisterTransfer::RegisterTransfer(ChipLink &link)
     : m_link(link)

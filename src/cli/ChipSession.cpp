@@ -1,8 +1,8 @@
 #include "cli/ChipSession.h"
 
-#include "adapter/AdapterFactory.h"
 #include "cli/Console.h"
 #include "cli/Invocation.h"
+#include "session/AdapterFactory.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "adapter/AdapterControl.h"
-#include "adapter/BusTrace.h"
-#include "adapter/ChipLink.h"
+#include "link/ChipLink.h"
+#include "trace/BusTrace.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "cli/CommandTable.h"
 
-#include "adapter/AdapterOption.h"
 #include "chip/ChargerRegisters.h"
 #include "chip/PartTable.h"
+#include "session/AdapterOption.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,7 +1,5 @@
 #include "cli/Commands.h"
 
-#include "adapter/AdapterFactory.h"
-#include "adapter/SysfsI2cBuses.h"
 #include "automation/RegisterSnapshot.h"
 #include "automation/RegisterTransfer.h"
 #include "chip/PartTable.h"
@@ -12,6 +10,8 @@
 #include "cli/Invocation.h"
 #include "cli/LogCommand.h"
 #include "cli/ReadReport.h"
+#include "i2cdev/SysfsI2cBuses.h"
+#include "session/AdapterFactory.h"
 
 #include <QDateTime>
 
@@ -260,10 +260,10 @@ int Commands::write(const Invocation &invocation, Console &console)
                                  .arg(QLatin1String(reg->key), RegisterValue::address(*reg),
                                       RegisterValue::withUnit(*reg, *held));
             if (*held != word) {
-                return failed(console, QStringLiteral("%1 holds %2, not the %3 written: the chip keeps only bits %4")
-                                           .arg(QLatin1String(reg->key), RegisterValue::withUnit(*reg, *held),
-                                                RegisterValue::withUnit(*reg, word),
-                                                RegisterBits::ranges(reg->keptBits)));
+                return failed(console,
+                              QStringLiteral("%1 holds %2, not the %3 written: the chip keeps only bits %4")
+                                  .arg(QLatin1String(reg->key), RegisterValue::withUnit(*reg, *held),
+                                       RegisterValue::withUnit(*reg, word), RegisterBits::ranges(reg->keptBits)));
             }
         }
     }

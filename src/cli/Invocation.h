@@ -1,7 +1,7 @@
 #pragma once
 
-#include "adapter/AdapterOption.h"
 #include "cli/CommandTable.h"
+#include "session/AdapterOption.h"
 
 #include <QHash>
 #include <QString>

@@ -1,8 +1,5 @@
 #include "cli/LogCommand.h"
 
-#include "adapter/AdapterFactory.h"
-#include "adapter/AdapterMonitor.h"
-#include "adapter/AdapterReconnect.h"
 #include "automation/LogFormat.h"
 #include "automation/RegisterTransfer.h"
 #include "cli/ChipSession.h"
@@ -11,7 +8,10 @@
 #include "cli/Invocation.h"
 #include "cli/StopSignals.h"
 #include "common/Miscellaneous.h"
+#include "hotplug/AdapterMonitor.h"
+#include "hotplug/AdapterReconnect.h"
 #include "samples/CsvFormat.h"
+#include "session/AdapterFactory.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -74,8 +74,9 @@ int LogCommand::prepare()
     const QString format = m_invocation.value(QStringLiteral("format"));
     const QStringList formats = CommandTable::logFormats();
     if (!format.isEmpty() && !formats.contains(format)) {
-        m_console.error(QStringLiteral("unknown log format '%1'%2; --format takes %3")
-                            .arg(format, CommandTable::didYouMean(format, formats), formats.join(QStringLiteral(", "))));
+        m_console.error(
+            QStringLiteral("unknown log format '%1'%2; --format takes %3")
+                .arg(format, CommandTable::didYouMean(format, formats), formats.join(QStringLiteral(", "))));
         return Exit::Usage;
     }
     m_format = format == QLatin1String("csv")     ? Format::Csv

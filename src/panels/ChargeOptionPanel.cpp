@@ -1,9 +1,9 @@
 #include "panels/ChargeOptionPanel.h"
 
-#include "adapter/ChipLink.h"
 #include "chip/ChargerRegisters.h"
 #include "common/Miscellaneous.h"
 #include "common/Twips.h"
+#include "link/ChipLink.h"
 #include "panels/BitRow.h"
 #include "panels/PanelState.h"
 

@@ -1,9 +1,9 @@
 #include "panels/RegisterFrame.h"
 
 #include "adapter/AdapterStatus.h"
-#include "adapter/ChipLink.h"
 #include "common/FieldKeyFilter.h"
 #include "common/Twips.h"
+#include "link/ChipLink.h"
 #include "panels/BitRow.h"
 #include "panels/RegisterRead.h"
 

@@ -1,9 +1,9 @@
 #include "panels/RegisterRead.h"
 
 #include "Version.h"
-#include "adapter/ChipLink.h"
 #include "common/BusyCursor.h"
 #include "common/MessageService.h"
+#include "link/ChipLink.h"
 
 std::optional<quint16> readRegisterWord(ChipLink &link, MessageService &messages, QWidget *parent, quint8 command)
 {

@@ -2,8 +2,8 @@
 
 #include "Version.h"
 #include "adapter/AdapterStatus.h"
-#include "adapter/ChipLink.h"
 #include "common/MessageService.h"
+#include "link/ChipLink.h"
 
 #include <QWidget>
 
@@ -80,7 +80,8 @@ bool TestModeSwitch::EnterTestMode()
 
 void TestModeSwitch::LeaveTestMode()
 {
-    if (const qint32 status = m_link.writeI2CWord(Chip::TestModeAddress, Chip::TestModeRegister, Chip::TestModeLeaveWord);
+    if (const qint32 status =
+            m_link.writeI2CWord(Chip::TestModeAddress, Chip::TestModeRegister, Chip::TestModeLeaveWord);
         status != 0) {
         warn(QStringLiteral("The chip did not take the test-mode exit write (0x0000 to register 0x01 at device "
                             "address 1: %1): the chip may still be in test mode. Choose Application again, or "

@@ -2,12 +2,12 @@
 
 #include "Version.h"
 #include "adapter/AdapterStatus.h"
-#include "adapter/ChipLink.h"
 #include "chip/Word.h"
 #include "common/FontFit.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
 #include "common/Twips.h"
+#include "link/ChipLink.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

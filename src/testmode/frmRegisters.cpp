@@ -2,10 +2,10 @@
 
 #include "Version.h"
 #include "adapter/AdapterStatus.h"
-#include "adapter/ChipLink.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
 #include "common/Twips.h"
+#include "link/ChipLink.h"
 
 #include <QLabel>
 #include <QLineEdit>

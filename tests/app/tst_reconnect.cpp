@@ -1,8 +1,8 @@
 // The window on a bench that misbehaves: the adapter pulled while the log
 // runs, the same adapter or another one plugged in, verified writes that the
 // chip does not keep, and the bus health on request.
-#include "adapter/SimulatedPlug.h"
 #include "common/PeriodicTimer.h"
+#include "hotplug/SimulatedPlug.h"
 #include "panels/BitRow.h"
 #include "support/AppFixture.h"
 #include "support/FakeAdapterMonitor.h"

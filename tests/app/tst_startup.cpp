@@ -1,9 +1,9 @@
 // Start-up and shutdown of the main window on the simulated board.
-#include "adapter/SimulatedBoard.h"
 #include "app/BackgroundPicture.h"
 #include "app/StartupWarmUp.h"
 #include "app/frmMessages.h"
 #include "common/PeriodicTimer.h"
+#include "simulated/SimulatedBoard.h"
 #include "support/AppFixture.h"
 #include "support/DarkPalette.h"
 

@@ -1,9 +1,9 @@
 // The snapshot core that the window and the shell share: a read-back that
 // differs in the bits the chip keeps is a mismatch, named by register and bit;
 // a restore stops at the first failure and says what it had written.
-#include "adapter/ChipLink.h"
-#include "adapter/SimulatedBoard.h"
 #include "automation/RegisterTransfer.h"
+#include "link/ChipLink.h"
+#include "simulated/SimulatedBoard.h"
 #include "support/ScriptedAdapter.h"
 
 #include <QStringEncoder>

@@ -1,10 +1,10 @@
 // mz510x list on a machine's buses (a sysfs tree): the USB adapters with
 // their identity, the computer's own buses and other USB devices' buses left
 // alone, exit 1 without any.
-#include "adapter/SysfsI2cBuses.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/Invocation.h"
+#include "i2cdev/SysfsI2cBuses.h"
 #include "support/I2cDriverBehaviours.h"
 #include "support/SysfsTree.h"
 

@@ -10,15 +10,15 @@
 //                      (other-adapter: another adapter comes and goes while this one is away)
 //   MZ_WINDOW_SIGNAL   for the unplug step: a file this program creates when the scenario may pull the
 //                      adapter; the scenario puts it back when it wants
-#include "adapter/AdapterFactory.h"
-#include "adapter/AdapterMonitor.h"
-#include "adapter/BusTrace.h"
-#include "adapter/ChipLink.h"
 #include "app/Form2.h"
 #include "automation/RegisterLog.h"
 #include "common/Clock.h"
+#include "hotplug/AdapterMonitor.h"
+#include "link/ChipLink.h"
+#include "session/AdapterFactory.h"
 #include "support/RecordingMessages.h"
 #include "support/ScriptedFileDialogs.h"
+#include "trace/BusTrace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -77,10 +77,9 @@ struct Window
             qFatal("MZ_WINDOW_TRACE: %s", qPrintable(trace->errorString()));
         link = std::make_unique<ChipLink>(trace->adapter());
         monitor = AdapterFactory::createMonitor(option, *adapter);
-        form = std::make_unique<Form2>(Form2Services{*link, messages, files, clock, settingsFolder.path(),
-                                                     workFolder.path(), true,
-                                                     AdapterFactory::testModeUnreachable(option, settingsFile),
-                                                     monitor.get()});
+        form = std::make_unique<Form2>(
+            Form2Services{*link, messages, files, clock, settingsFolder.path(), workFolder.path(), true,
+                          AdapterFactory::testModeUnreachable(option, settingsFile), monitor.get()});
         QObject::connect(form->statusBar(), &QStatusBar::messageChanged, form.get(), [this](const QString &text) {
             if (!text.isEmpty())
                 statusMessages << text;
@@ -110,10 +109,7 @@ struct Window
     void click(const QString &button) { find<QPushButton>(button)->click(); }
     void trigger(const QString &action) { find<QAction>(action)->trigger(); }
     void type(const QString &field, const QString &text) { find<QLineEdit>(field)->setText(text); }
-    bool told(const QString &text) const
-    {
-        return (problems + statusMessages).join(QLatin1Char('\n')).contains(text);
-    }
+    bool told(const QString &text) const { return (problems + statusMessages).join(QLatin1Char('\n')).contains(text); }
     QString everythingTold() const { return (problems + statusMessages).join(QLatin1Char('\n')); }
 };
 
@@ -193,8 +189,7 @@ void KernelWindow::run()
         QFile signal(qEnvironmentVariable("MZ_WINDOW_SIGNAL"));
         QVERIFY(signal.open(QIODevice::WriteOnly));
         signal.close();
-        QTRY_VERIFY_WITH_TIMEOUT(band->text().startsWith(QStringLiteral("Adapter unplugged: waiting for it")),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(band->text().startsWith(QStringLiteral("Adapter unplugged: waiting for it")), 30000);
         const qsizetype gone = samples.size();
         QTRY_VERIFY_WITH_TIMEOUT(samples.size() >= gone + 2, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(band->text().startsWith(QStringLiteral("Adapter: ")), 60000);

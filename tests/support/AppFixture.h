@@ -1,8 +1,8 @@
 #pragma once
 
-#include "adapter/ChipLink.h"
-#include "adapter/SimulatedBoard.h"
 #include "app/Form2.h"
+#include "link/ChipLink.h"
+#include "simulated/SimulatedBoard.h"
 #include "support/FakeClock.h"
 #include "support/RecordingMessages.h"
 #include "support/ScriptedFileDialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/AdapterMonitor.h"
+#include "hotplug/AdapterMonitor.h"
 
 // The udev seam for tests: says which USB device the open adapter is, and the
 // test emits added() and removed() itself.

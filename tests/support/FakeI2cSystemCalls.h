@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/I2cSystemCalls.h"
+#include "i2cdev/I2cSystemCalls.h"
 #include "support/I2cDriverBehaviours.h"
 
 #include <QStringList>

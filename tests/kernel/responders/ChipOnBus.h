@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapter/ChipModel.h"
+#include "simulated/ChipModel.h"
 
 #include <QByteArray>
 #include <QtGlobal>
