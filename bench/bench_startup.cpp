@@ -9,8 +9,8 @@
 #include "adapter/ChipLink.h"
 #include "app/Form2.h"
 #include "app/StartupWarmUp.h"
-#include "common/ApplicationStyle.h"
-#include "common/FileDialogService.h"
+#include "widgets/ApplicationStyle.h"
+#include "widgets/FileDialogService.h"
 
 #include <QApplication>
 #include <QMenuBar>

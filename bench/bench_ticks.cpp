@@ -9,8 +9,8 @@
 #include "app/Form2.h"
 #include "automation/InputFile.h"
 #include "chip/ChargerRegisters.h"
-#include "common/FileDialogService.h"
 #include "common/PeriodicTimer.h"
+#include "widgets/FileDialogService.h"
 
 #include <QApplication>
 #include <QCheckBox>

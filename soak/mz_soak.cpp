@@ -18,9 +18,9 @@
 #include "chip/ChargerRegisters.h"
 #include "chip/Word.h"
 #include "common/Clock.h"
-#include "common/FileDialogService.h"
 #include "common/MessageService.h"
 #include "common/PeriodicTimer.h"
+#include "widgets/FileDialogService.h"
 
 #include <QApplication>
 #include <QCheckBox>

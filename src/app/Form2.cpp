@@ -21,8 +21,6 @@
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
-#include "common/Twips.h"
-#include "common/WindowPlacement.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/IdentificationPanel.h"
 #include "panels/PartSelector.h"
@@ -32,6 +30,8 @@
 #include "testmode/TestModeSwitch.h"
 #include "testmode/TestRegisterPanel.h"
 #include "testmode/frmRegisters.h"
+#include "widgets/Twips.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -589,7 +589,7 @@ void Form2::load()
     // The screens are laid out in twips for this size, as their picture is
     // drawn: the window keeps it.
     setFixedSize(size());
-    Miscellaneous::CenterForm(*this);
+    WindowPlacement::center(*this);
 }
 
 void Form2::paintBackground()

@@ -4,10 +4,10 @@
 #include "automation/RegisterSnapshot.h"
 #include "automation/RegisterTransfer.h"
 #include "chip/PartTable.h"
-#include "common/BusyCursor.h"
 #include "common/Clock.h"
-#include "common/FileDialogService.h"
 #include "common/MessageService.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/FileDialogService.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -8,10 +8,10 @@
 #include "app/StartupWarmUp.h"
 #include "app/TerminationSignals.h"
 #include "app/WorkFolder.h"
-#include "common/ApplicationStyle.h"
 #include "common/Clock.h"
-#include "common/FileDialogService.h"
-#include "common/MessageService.h"
+#include "widgets/ApplicationStyle.h"
+#include "widgets/FileDialogService.h"
+#include "widgets/QtMessageService.h"
 
 #include <QApplication>
 #include <QDir>

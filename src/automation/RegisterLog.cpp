@@ -4,7 +4,6 @@
 #include "automation/LogFormat.h"
 #include "automation/PeriodField.h"
 #include "chip/ChargerRegisters.h"
-#include "common/BusyCursor.h"
 #include "common/Clock.h"
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
@@ -12,6 +11,7 @@
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
 #include "samples/CsvFormat.h"
+#include "widgets/BusyCursor.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>

@@ -3,9 +3,9 @@
 #include "adapter/ChipLink.h"
 #include "chip/ChargerRegisters.h"
 #include "common/Miscellaneous.h"
-#include "common/Twips.h"
 #include "panels/BitRow.h"
 #include "panels/PanelState.h"
+#include "widgets/Twips.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,10 +2,10 @@
 
 #include "adapter/AdapterStatus.h"
 #include "adapter/ChipLink.h"
-#include "common/FieldKeyFilter.h"
-#include "common/Twips.h"
 #include "panels/BitRow.h"
 #include "panels/RegisterRead.h"
+#include "widgets/FieldKeyFilter.h"
+#include "widgets/Twips.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "Version.h"
 #include "adapter/ChipLink.h"
-#include "common/BusyCursor.h"
 #include "common/MessageService.h"
+#include "widgets/BusyCursor.h"
 
 std::optional<quint16> readRegisterWord(ChipLink &link, MessageService &messages, QWidget *parent, quint8 command)
 {

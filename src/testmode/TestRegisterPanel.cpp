@@ -4,10 +4,10 @@
 #include "adapter/AdapterStatus.h"
 #include "adapter/ChipLink.h"
 #include "chip/Word.h"
-#include "common/FontFit.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
-#include "common/Twips.h"
+#include "widgets/FontFit.h"
+#include "widgets/Twips.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
