@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/SkyPicture.h"
-#include "automation/LogFormat.h"
+#include "registers/LogFormat.h"
 #include "common/Timeline.h"
 #include "panels/PanelState.h"
 #include "panels/ValueRegisterTable.h"

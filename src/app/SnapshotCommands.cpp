@@ -1,8 +1,8 @@
 #include "app/SnapshotCommands.h"
 
 #include "Version.h"
-#include "automation/RegisterSnapshot.h"
-#include "automation/RegisterTransfer.h"
+#include "registers/RegisterSnapshot.h"
+#include "registers/RegisterTransfer.h"
 #include "chip/PartTable.h"
 #include "common/Clock.h"
 #include "common/MessageService.h"

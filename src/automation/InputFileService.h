@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/InputFile.h"
+#include "registers/InputFile.h"
 #include "automation/TimedService.h"
 
 class PeriodField;

@@ -1,7 +1,7 @@
 #include "automation/RegisterLog.h"
 
 #include "adapter/ChipLink.h"
-#include "automation/LogFormat.h"
+#include "registers/LogFormat.h"
 #include "automation/PeriodField.h"
 #include "chip/ChargerRegisters.h"
 #include "common/Clock.h"

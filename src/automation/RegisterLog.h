@@ -1,7 +1,7 @@
 #pragma once
 
 #include "automation/LogFile.h"
-#include "automation/LogFormat.h"
+#include "registers/LogFormat.h"
 #include "automation/TimedService.h"
 #include "samples/Reading.h"
 

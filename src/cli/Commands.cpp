@@ -2,8 +2,8 @@
 
 #include "adapter/AdapterFactory.h"
 #include "adapter/SysfsI2cBuses.h"
-#include "automation/RegisterSnapshot.h"
-#include "automation/RegisterTransfer.h"
+#include "registers/RegisterSnapshot.h"
+#include "registers/RegisterTransfer.h"
 #include "chip/PartTable.h"
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"

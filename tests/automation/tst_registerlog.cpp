@@ -1,6 +1,6 @@
 // "Start Log (Read)": the log file, its lines, and what each sample shows.
 #include "app/frmMessages.h"
-#include "automation/LogFormat.h"
+#include "registers/LogFormat.h"
 #include "automation/RegisterLog.h"
 #include "common/PeriodicTimer.h"
 #include "panels/BitRow.h"

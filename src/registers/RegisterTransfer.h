@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/RegisterSnapshot.h"
+#include "registers/RegisterSnapshot.h"
 #include "chip/ChargerRegisters.h"
 
 #include <QList>

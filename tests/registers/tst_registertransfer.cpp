@@ -3,7 +3,7 @@
 // a restore stops at the first failure and says what it had written.
 #include "adapter/ChipLink.h"
 #include "adapter/SimulatedBoard.h"
-#include "automation/RegisterTransfer.h"
+#include "registers/RegisterTransfer.h"
 #include "support/ScriptedAdapter.h"
 
 #include <QStringEncoder>

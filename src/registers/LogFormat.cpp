@@ -1,4 +1,4 @@
-#include "automation/LogFormat.h"
+#include "registers/LogFormat.h"
 
 #include "chip/RegisterValue.h"
 #include "samples/CsvFormat.h"
