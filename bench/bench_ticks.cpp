@@ -7,9 +7,9 @@
 #include "adapter/ChipLink.h"
 #include "adapter/ChipModel.h"
 #include "app/Form2.h"
-#include "automation/InputFile.h"
 #include "chip/ChargerRegisters.h"
 #include "common/PeriodicTimer.h"
+#include "registers/InputFile.h"
 #include "widgets/FileDialogService.h"
 
 #include <QApplication>

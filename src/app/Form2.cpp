@@ -26,6 +26,7 @@
 #include "panels/PartSelector.h"
 #include "panels/ValueRegisterPanel.h"
 #include "plot/frmPlot.h"
+#include "registers/SettingsFile.h"
 #include "testmode/TestModeScreen.h"
 #include "testmode/TestModeSwitch.h"
 #include "testmode/TestRegisterPanel.h"
@@ -36,7 +37,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -466,7 +466,7 @@ void Form2::ChangePartNumber()
 
 QString Form2::settingsFilePath() const
 {
-    return QDir(m_services.settingsFolder).filePath(m_iniFileName);
+    return SettingsFile::path(m_services.settingsFolder);
 }
 
 void Form2::showStatus(const QString &text)
@@ -548,7 +548,7 @@ void Form2::chooseLogFormat(LogFormat::Kind kind)
 void Form2::load()
 {
     setWindowTitle(QStringLiteral("mz510x Evaluation Software Version ") + QLatin1String(Version::Text));
-    m_iniFileName = QStringLiteral("mz510xEV.ini");
+    m_iniFileName = QLatin1String(SettingsFile::Name);
     GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
     if (const QString problem = IniFile(settingsFilePath()).problem(); !problem.isEmpty())
         showStatus(QStringLiteral("Settings file %1 not read: %2; the defaults hold and nothing is written to it.")

@@ -1,11 +1,11 @@
 #include "app/SnapshotCommands.h"
 
 #include "Version.h"
-#include "registers/RegisterSnapshot.h"
-#include "registers/RegisterTransfer.h"
 #include "chip/PartTable.h"
 #include "common/Clock.h"
 #include "common/MessageService.h"
+#include "registers/RegisterSnapshot.h"
+#include "registers/RegisterTransfer.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/FileDialogService.h"
 

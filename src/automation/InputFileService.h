@@ -1,7 +1,7 @@
 #pragma once
 
-#include "registers/InputFile.h"
 #include "automation/TimedService.h"
+#include "registers/InputFile.h"
 
 class PeriodField;
 

@@ -1,7 +1,6 @@
 #include "automation/RegisterLog.h"
 
 #include "adapter/ChipLink.h"
-#include "registers/LogFormat.h"
 #include "automation/PeriodField.h"
 #include "chip/ChargerRegisters.h"
 #include "common/Clock.h"
@@ -10,6 +9,7 @@
 #include "common/Timeline.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
+#include "registers/LogFormat.h"
 #include "samples/CsvFormat.h"
 #include "widgets/BusyCursor.h"
 

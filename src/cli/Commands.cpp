@@ -2,8 +2,6 @@
 
 #include "adapter/AdapterFactory.h"
 #include "adapter/SysfsI2cBuses.h"
-#include "registers/RegisterSnapshot.h"
-#include "registers/RegisterTransfer.h"
 #include "chip/PartTable.h"
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
@@ -12,6 +10,8 @@
 #include "cli/Invocation.h"
 #include "cli/LogCommand.h"
 #include "cli/ReadReport.h"
+#include "registers/RegisterSnapshot.h"
+#include "registers/RegisterTransfer.h"
 
 #include <QDateTime>
 

@@ -3,14 +3,14 @@
 #include "adapter/AdapterFactory.h"
 #include "adapter/AdapterMonitor.h"
 #include "adapter/AdapterReconnect.h"
-#include "registers/LogFormat.h"
-#include "registers/RegisterTransfer.h"
 #include "cli/ChipSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
 #include "cli/Invocation.h"
 #include "cli/StopSignals.h"
 #include "common/Miscellaneous.h"
+#include "registers/LogFormat.h"
+#include "registers/RegisterTransfer.h"
 #include "samples/CsvFormat.h"
 
 #include <QCoreApplication>

@@ -12,11 +12,10 @@
 //                      adapter; the scenario puts it back when it wants
 #include "adapter/AdapterFactory.h"
 #include "adapter/AdapterMonitor.h"
-#include "adapter/BusTrace.h"
-#include "adapter/ChipLink.h"
 #include "app/Form2.h"
 #include "automation/RegisterLog.h"
 #include "common/Clock.h"
+#include "registers/LinkSession.h"
 #include "support/RecordingMessages.h"
 #include "support/ScriptedFileDialogs.h"
 
@@ -50,9 +49,7 @@ struct Window
     QStringList problems;
     QStringList statusMessages; // every message the status bar showed
     AdapterOption option;
-    std::unique_ptr<AdapterControl> adapter;
-    std::unique_ptr<BusTrace> trace;
-    std::unique_ptr<ChipLink> link;
+    std::unique_ptr<LinkSession> session;
     std::unique_ptr<AdapterMonitor> monitor;
     std::unique_ptr<Form2> form;
 
@@ -68,19 +65,23 @@ struct Window
         if (!parsed)
             qFatal("MZ_WINDOW_ADAPTER: %s", qPrintable(error));
         option = *parsed;
-        adapter = AdapterFactory::create(option, {messages, settingsFile, [this](const QString &text) {
-                                                      problems << text;
-                                                      qInfo("adapter: %s", qPrintable(text));
-                                                  }});
-        trace = std::make_unique<BusTrace>(*adapter, qEnvironmentVariable("MZ_WINDOW_TRACE"));
-        if (!trace->isOpen())
-            qFatal("MZ_WINDOW_TRACE: %s", qPrintable(trace->errorString()));
-        link = std::make_unique<ChipLink>(trace->adapter());
-        monitor = AdapterFactory::createMonitor(option, *adapter);
-        form = std::make_unique<Form2>(Form2Services{*link, messages, files, clock, settingsFolder.path(),
-                                                     workFolder.path(), true,
-                                                     AdapterFactory::testModeUnreachable(option, settingsFile),
-                                                     monitor.get()});
+        const QString tracePath = qEnvironmentVariable("MZ_WINDOW_TRACE");
+        if (tracePath.isEmpty())
+            qFatal("MZ_WINDOW_TRACE is not set");
+        QString traceError;
+        session = LinkSession::build(option, tracePath,
+                                     {messages, settingsFile,
+                                      [this](const QString &text) {
+                                          problems << text;
+                                          qInfo("adapter: %s", qPrintable(text));
+                                      }},
+                                     traceError);
+        if (!session)
+            qFatal("MZ_WINDOW_TRACE: %s", qPrintable(traceError));
+        monitor = AdapterFactory::createMonitor(option, session->adapter());
+        form = std::make_unique<Form2>(
+            Form2Services{session->link(), messages, files, clock, settingsFolder.path(), workFolder.path(), true,
+                          AdapterFactory::testModeUnreachable(option, settingsFile), monitor.get()});
         QObject::connect(form->statusBar(), &QStatusBar::messageChanged, form.get(), [this](const QString &text) {
             if (!text.isEmpty())
                 statusMessages << text;
@@ -95,7 +96,7 @@ struct Window
     {
         form->close();
         form.reset();
-        trace->flush();
+        session->trace()->flush();
     }
 
     template<typename T>
