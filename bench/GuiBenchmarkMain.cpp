@@ -1,7 +1,7 @@
 // The main() of the benchmarks that build widgets: a QApplication on the
 // offscreen platform (unless another is asked for) with the program's style,
 // then Google Benchmark.
-#include "common/ApplicationStyle.h"
+#include "widgets/ApplicationStyle.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // (a drag), and the memory a sample costs. Charge Current changes at every
 // sample, the worst case for the drawing: every pixel column holds a minimum
 // and a maximum.
-#include "common/FileDialogService.h"
 #include "plot/frmPlot.h"
 #include "samples/SampleStore.h"
+#include "widgets/FileDialogService.h"
 
 #include <QApplication>
 #include <QImage>

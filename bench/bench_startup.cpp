@@ -7,10 +7,10 @@
 #include "SilentMessages.h"
 #include "app/Form2.h"
 #include "app/StartupWarmUp.h"
-#include "common/ApplicationStyle.h"
-#include "common/FileDialogService.h"
 #include "link/ChipLink.h"
 #include "session/AdapterFactory.h"
+#include "widgets/ApplicationStyle.h"
+#include "widgets/FileDialogService.h"
 
 #include <QApplication>
 #include <QMenuBar>

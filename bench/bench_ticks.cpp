@@ -5,12 +5,12 @@
 #include "InstantClock.h"
 #include "SilentMessages.h"
 #include "app/Form2.h"
-#include "automation/InputFile.h"
 #include "chip/ChargerRegisters.h"
-#include "common/FileDialogService.h"
 #include "common/PeriodicTimer.h"
 #include "link/ChipLink.h"
+#include "registers/InputFile.h"
 #include "simulated/ChipModel.h"
+#include "widgets/FileDialogService.h"
 
 #include <QApplication>
 #include <QCheckBox>

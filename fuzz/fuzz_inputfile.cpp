@@ -2,7 +2,7 @@
 // the values it took are in range, a Charge Option it took starts with a
 // hexadecimal digit (or is empty), and what it read reads back the same.
 #include "FuzzCheck.h"
-#include "automation/InputFile.h"
+#include "registers/InputFile.h"
 
 #include <cstddef>
 #include <cstdint>

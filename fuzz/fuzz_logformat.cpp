@@ -2,8 +2,8 @@
 // splits at its commas into the seven fields it was given, and the time stamp
 // holds no comma, no bracket left from the time zone and no outer blanks.
 #include "FuzzCheck.h"
-#include "automation/LogFormat.h"
 #include "chip/Word.h"
+#include "registers/LogFormat.h"
 
 #include <QList>
 #include <QLocale>

@@ -3,7 +3,7 @@
 // parses back to the same part and words; and the same text saved by an editor
 // in UTF-16 (either byte order, with its mark) parses the same.
 #include "FuzzCheck.h"
-#include "automation/RegisterSnapshot.h"
+#include "registers/RegisterSnapshot.h"
 
 #include <QStringEncoder>
 

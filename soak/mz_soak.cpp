@@ -15,12 +15,12 @@
 #include "chip/ChargerRegisters.h"
 #include "chip/Word.h"
 #include "common/Clock.h"
-#include "common/FileDialogService.h"
 #include "common/MessageService.h"
 #include "common/PeriodicTimer.h"
 #include "hotplug/SimulatedPlug.h"
 #include "link/ChipLink.h"
 #include "simulated/SimulatedBoard.h"
+#include "widgets/FileDialogService.h"
 
 #include <QApplication>
 #include <QCheckBox>

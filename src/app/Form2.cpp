@@ -20,23 +20,23 @@
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
-#include "common/Twips.h"
-#include "common/WindowPlacement.h"
 #include "link/ChipLink.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/IdentificationPanel.h"
 #include "panels/PartSelector.h"
 #include "panels/ValueRegisterPanel.h"
 #include "plot/frmPlot.h"
+#include "registers/SettingsFile.h"
 #include "testmode/TestModeScreen.h"
 #include "testmode/TestModeSwitch.h"
 #include "testmode/TestRegisterPanel.h"
 #include "testmode/frmRegisters.h"
+#include "widgets/Twips.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -459,7 +459,7 @@ void Form2::ChangePartNumber()
 
 QString Form2::settingsFilePath() const
 {
-    return QDir(m_services.settingsFolder).filePath(m_iniFileName);
+    return SettingsFile::path(m_services.settingsFolder);
 }
 
 void Form2::showStatus(const QString &text)
@@ -541,7 +541,7 @@ void Form2::chooseLogFormat(LogFormat::Kind kind)
 void Form2::load()
 {
     setWindowTitle(QStringLiteral("mz510x Evaluation Software Version ") + QLatin1String(Version::Text));
-    m_iniFileName = QStringLiteral("mz510xEV.ini");
+    m_iniFileName = QLatin1String(SettingsFile::Name);
     GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
     if (const QString problem = IniFile(settingsFilePath()).problem(); !problem.isEmpty())
         showStatus(QStringLiteral("Settings file %1 not read: %2; the defaults hold and nothing is written to it.")
@@ -581,7 +581,7 @@ void Form2::load()
     // The screens are laid out in twips for this size, as their picture is
     // drawn: the window keeps it.
     setFixedSize(size());
-    Miscellaneous::CenterForm(*this);
+    WindowPlacement::center(*this);
 }
 
 void Form2::paintBackground()

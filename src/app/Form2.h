@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/SkyPicture.h"
-#include "automation/LogFormat.h"
 #include "common/Timeline.h"
 #include "panels/PanelState.h"
 #include "panels/ValueRegisterTable.h"
+#include "registers/LogFormat.h"
 #include "samples/SampleStore.h"
 
 #include <QImage>

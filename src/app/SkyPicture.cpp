@@ -1,6 +1,6 @@
 #include "app/SkyPicture.h"
 
-#include "common/PictureBands.h"
+#include "widgets/PictureBands.h"
 
 #include <QImage>
 #include <QPainter>

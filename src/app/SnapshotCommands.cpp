@@ -1,13 +1,13 @@
 #include "app/SnapshotCommands.h"
 
 #include "Version.h"
-#include "automation/RegisterSnapshot.h"
-#include "automation/RegisterTransfer.h"
 #include "chip/PartTable.h"
-#include "common/BusyCursor.h"
 #include "common/Clock.h"
-#include "common/FileDialogService.h"
 #include "common/MessageService.h"
+#include "registers/RegisterSnapshot.h"
+#include "registers/RegisterTransfer.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/FileDialogService.h"
 
 #include <QStringList>
 #include <QWidget>

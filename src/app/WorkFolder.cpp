@@ -1,6 +1,7 @@
 #include "app/WorkFolder.h"
 
 #include "common/IniFile.h"
+#include "registers/SettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,15 +27,14 @@ QString namedFolder(const QString &folder, const QString &source, QString &error
 
 WorkFolder::Folders WorkFolder::resolve(const QString &requested, const Places &places, QString &error)
 {
-    const QDir program(places.programFolder);
-    const bool portable = QFileInfo(program.filePath(QLatin1String(SettingsFileName))).isFile();
+    const bool portable = QFileInfo(SettingsFile::path(places.programFolder)).isFile();
     Folders folders;
     folders.settings = portable ? QFileInfo(places.programFolder).absoluteFilePath() : places.configFolder;
     if (!requested.isEmpty()) {
         folders.work = namedFolder(requested, QString(), error);
         return folders;
     }
-    const QString settingsFile = QDir(folders.settings).filePath(QLatin1String(SettingsFileName));
+    const QString settingsFile = SettingsFile::path(folders.settings);
     // Text from a ";" on is a comment, as in the other keys.
     const QString named = IniFile(settingsFile)
                               .value(QStringLiteral("system"), QLatin1String(SettingKey))
@@ -57,7 +57,6 @@ WorkFolder::Folders WorkFolder::resolve(const QString &requested, const Places &
 
 WorkFolder::Places WorkFolder::sessionPlaces(const QString &programFolder)
 {
-    return {programFolder,
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mz510x"),
+    return {programFolder, SettingsFile::userFolder(),
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/mz510x")};
 }

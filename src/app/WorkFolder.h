@@ -8,7 +8,6 @@
 // file lies there (a portable install, whose settings file is then the one
 // read), else the user's data folder for the program.
 namespace WorkFolder {
-inline constexpr const char *SettingsFileName = "mz510xEV.ini";
 inline constexpr const char *SettingKey = "Work Folder";
 
 struct Folders

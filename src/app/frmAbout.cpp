@@ -2,8 +2,8 @@
 
 #include "BuildDate.h"
 #include "Version.h"
-#include "common/Miscellaneous.h"
-#include "common/Twips.h"
+#include "widgets/Twips.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDate>
@@ -82,7 +82,7 @@ QLabel *frmAbout::label(const char *name, int left, int top, int width, int heig
 
 void frmAbout::load()
 {
-    Miscellaneous::CenterForm(*this);
+    WindowPlacement::center(*this);
     badpathlabel->clear();
     Description->setText(QLatin1String(Version::FileDescription));
     RevisionLabel->setText(QStringLiteral("Version ") + QLatin1String(Version::Text));

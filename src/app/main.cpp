@@ -4,17 +4,19 @@
 #include "app/StartupWarmUp.h"
 #include "app/TerminationSignals.h"
 #include "app/WorkFolder.h"
-#include "common/ApplicationStyle.h"
 #include "common/Clock.h"
-#include "common/FileDialogService.h"
 #include "common/MessageService.h"
 #include "hotplug/AdapterMonitor.h"
 #include "link/ChipLink.h"
+#include "registers/SettingsFile.h"
 #include "session/AdapterFactory.h"
+#include "session/LinkSession.h"
 #include "trace/BusTrace.h"
+#include "widgets/ApplicationStyle.h"
+#include "widgets/FileDialogService.h"
+#include "widgets/QtMessageService.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTextStream>
@@ -73,19 +75,18 @@ int main(int argc, char *argv[])
         if (window)
             window->showStatus(text);
     };
-    const QString settingsFile = QDir(folders.settings).filePath(QLatin1String(WorkFolder::SettingsFileName));
-    std::unique_ptr<AdapterControl> adapter =
-        AdapterFactory::create(options->adapter, {messages, settingsFile, reportProblem});
+    const QString settingsFile = SettingsFile::path(folders.settings);
     if (options->adapter.simulation)
         out << "mz510x-evsw: running on the simulated board (" << options->adapter.simulation->part << ")\n";
-    std::unique_ptr<BusTrace> trace;
-    if (!options->busTraceFile.isEmpty()) {
-        trace = std::make_unique<BusTrace>(*adapter, options->busTraceFile);
-        if (!trace->isOpen()) {
-            err << "mz510x-evsw: cannot write the bus trace " << options->busTraceFile << ": " << trace->errorString()
-                << "\n";
-            return 1;
-        }
+    QString traceError;
+    const std::unique_ptr<LinkSession> session = LinkSession::build(
+        options->adapter, options->busTraceFile, {messages, settingsFile, reportProblem}, traceError);
+    if (!session) {
+        err << "mz510x-evsw: cannot write the bus trace " << options->busTraceFile << ": " << traceError << "\n";
+        return 1;
+    }
+    BusTrace *const trace = session->trace();
+    if (trace) {
         trace->setLossReport([&reportProblem, &options](const QString &reason) {
             reportProblem(QStringLiteral("Bus trace %1: lines not written: %2").arg(options->busTraceFile, reason));
         });
@@ -95,14 +96,14 @@ int main(int argc, char *argv[])
     std::unique_ptr<TerminationSignals> stopSignals;
     if (trace) {
         stopSignals = std::make_unique<TerminationSignals>();
-        QObject::connect(stopSignals.get(), &TerminationSignals::received, [&trace](int signal) {
+        QObject::connect(stopSignals.get(), &TerminationSignals::received, [trace](int signal) {
             trace->flush();
             TerminationSignals::raiseDefault(signal);
         });
     }
     out.flush();
 
-    ChipLink link(trace ? trace->adapter() : *adapter);
+    ChipLink &link = session->link();
     SystemClock clock;
 
     QObject::connect(&link, &ChipLink::stateChanged, &app, [&err](ChipLink::State, ChipLink::State, qint16 cause) {
@@ -112,7 +113,7 @@ int main(int argc, char *argv[])
         err << "mz510x-evsw: " << ChipLink::notAnsweringText(cause) << "\n";
         err.flush();
     });
-    const std::unique_ptr<AdapterMonitor> monitor = AdapterFactory::createMonitor(options->adapter, *adapter);
+    const std::unique_ptr<AdapterMonitor> monitor = AdapterFactory::createMonitor(options->adapter, session->adapter());
     Form2 form({link, messages, files, clock, folders.settings, folders.work, options->engineering,
                 AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get(), &warmUp});
     window = &form;

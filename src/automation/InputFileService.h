@@ -1,7 +1,7 @@
 #pragma once
 
-#include "automation/InputFile.h"
 #include "automation/TimedService.h"
+#include "registers/InputFile.h"
 
 class PeriodField;
 

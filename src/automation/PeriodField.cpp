@@ -1,10 +1,10 @@
 #include "automation/PeriodField.h"
 
 #include "automation/TimedService.h"
-#include "common/FieldKeyFilter.h"
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
-#include "common/Twips.h"
+#include "widgets/FieldKeyFilter.h"
+#include "widgets/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,7 @@
 #include "automation/RegisterLog.h"
 
-#include "automation/LogFormat.h"
 #include "automation/PeriodField.h"
 #include "chip/ChargerRegisters.h"
-#include "common/BusyCursor.h"
 #include "common/Clock.h"
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
@@ -11,7 +9,9 @@
 #include "link/ChipLink.h"
 #include "panels/ChargeOptionPanel.h"
 #include "panels/ValueRegisterPanel.h"
+#include "registers/LogFormat.h"
 #include "samples/CsvFormat.h"
+#include "widgets/BusyCursor.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>

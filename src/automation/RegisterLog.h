@@ -1,8 +1,8 @@
 #pragma once
 
 #include "automation/LogFile.h"
-#include "automation/LogFormat.h"
 #include "automation/TimedService.h"
+#include "registers/LogFormat.h"
 #include "samples/Reading.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "automation/TimedService.h"
 
 #include "adapter/AdapterStatus.h"
-#include "common/FontFit.h"
 #include "common/PeriodicTimer.h"
-#include "common/Twips.h"
+#include "widgets/FontFit.h"
+#include "widgets/Twips.h"
 
 #include "panels/RegisterFrame.h"
 

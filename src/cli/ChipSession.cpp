@@ -2,24 +2,22 @@
 
 #include "cli/Console.h"
 #include "cli/Invocation.h"
-#include "session/AdapterFactory.h"
-
-#include <QDir>
-#include <QStandardPaths>
+#include "registers/SettingsFile.h"
 
 ChipSession::~ChipSession()
 {
-    if (m_link)
-        m_link->closeDevice();
-    if (!m_trace)
+    if (m_opened)
+        link().closeDevice();
+    BusTrace *const trace = m_session ? m_session->trace() : nullptr;
+    if (!trace)
         return;
-    m_trace->flush();
-    if (m_trace->lostLines() > 0)
+    trace->flush();
+    if (trace->lostLines() > 0)
         m_console.outputLost(QStringLiteral("the bus trace %1 lost %2 lines: %3; free some space or name another file "
                                             "with --bus-trace")
-                                 .arg(m_trace->fileName())
-                                 .arg(m_trace->lostLines())
-                                 .arg(m_trace->lossReason()));
+                                 .arg(trace->fileName())
+                                 .arg(trace->lostLines())
+                                 .arg(trace->lossReason()));
 }
 
 namespace {
@@ -43,36 +41,30 @@ QString openFailure(const QString &devicePath, QStringList reasons)
 std::unique_ptr<ChipSession> ChipSession::open(const Invocation &invocation, Console &console, int &exit)
 {
     std::unique_ptr<ChipSession> session(new ChipSession(console));
-    // The window's settings file, for the adapter's settings; the shell never writes it.
-    const QString settingsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                                     .filePath(QStringLiteral("mz510x/mz510xEV.ini"));
     ChipSession *opened = session.get();
-    session->m_adapter =
-        // Once the adapter is open, each command tells a failure in its own
-        // one line, with the status the adapter gave; an attempt that a retry
-        // made good is no error at all.
-        AdapterFactory::create(invocation.adapter, {console, settingsFile, [opened](const QString &text) {
-                                                        if (opened->m_opening)
-                                                            opened->m_openingProblems << text;
-                                                    }});
-    AdapterControl *adapter = session->m_adapter.get();
+    // Once the adapter is open, each command tells a failure in its own one
+    // line, with the status the adapter gave; an attempt that a retry made
+    // good is no error at all.
+    const auto reportProblem = [opened](const QString &text) {
+        if (opened->m_opening)
+            opened->m_openingProblems << text;
+    };
+    // The window's settings file, for the adapter's settings; the shell never writes it.
+    const QString settingsFile = SettingsFile::path(SettingsFile::userFolder());
     const QString tracePath = invocation.value(QStringLiteral("bus-trace"));
-    if (!tracePath.isEmpty()) {
-        session->m_trace = std::make_unique<BusTrace>(*adapter, tracePath);
-        if (!session->m_trace->isOpen()) {
-            console.error(QStringLiteral("cannot write the bus trace %1: %2; name a file in a folder you can write to")
-                              .arg(tracePath, session->m_trace->errorString()));
-            exit = Exit::Usage;
-            return nullptr;
-        }
-        adapter = &session->m_trace->adapter();
+    QString traceError;
+    session->m_session =
+        LinkSession::build(invocation.adapter, tracePath, {console, settingsFile, reportProblem}, traceError);
+    if (!session->m_session) {
+        console.error(QStringLiteral("cannot write the bus trace %1: %2; name a file in a folder you can write to")
+                          .arg(tracePath, traceError));
+        exit = Exit::Usage;
+        return nullptr;
     }
-    session->m_link = std::make_unique<ChipLink>(*adapter);
-    const bool open = session->m_link->openFirstFreeDevice();
+    session->m_opened = session->link().openFirstFreeDevice();
     session->m_opening = false;
-    if (!open) {
+    if (!session->m_opened) {
         console.error(openFailure(invocation.adapter.devicePath, session->m_openingProblems));
-        session->m_link.reset();
         exit = Exit::Failed;
         return nullptr;
     }

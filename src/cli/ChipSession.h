@@ -2,6 +2,7 @@
 
 #include "adapter/AdapterControl.h"
 #include "link/ChipLink.h"
+#include "session/LinkSession.h"
 #include "trace/BusTrace.h"
 
 #include <QStringList>
@@ -24,9 +25,9 @@ public:
     // then the code to end with.
     static std::unique_ptr<ChipSession> open(const Invocation &invocation, Console &console, int &exit);
 
-    ChipLink &link() { return *m_link; }
+    ChipLink &link() { return m_session->link(); }
     // The adapter itself, behind the bus trace: what watches it come and go looks at it.
-    AdapterControl &adapter() { return *m_adapter; }
+    AdapterControl &adapter() { return m_session->adapter(); }
 
 private:
     explicit ChipSession(Console &console)
@@ -36,12 +37,12 @@ private:
 
     // The adapter's problems while it opens, for the one line that tells a
     // failure to open it; told as they come once it is open. Declared before
-    // the adapter, which reports into them until it is gone.
+    // the session's adapter, which reports into them until it is gone.
     QStringList m_openingProblems;
     bool m_opening = true;
     Console &m_console;
 
-    std::unique_ptr<AdapterControl> m_adapter;
-    std::unique_ptr<BusTrace> m_trace;
-    std::unique_ptr<ChipLink> m_link;
+    std::unique_ptr<LinkSession> m_session;
+    // Whether the link was opened, so that it is closed again.
+    bool m_opened = false;
 };

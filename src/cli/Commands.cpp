@@ -1,7 +1,5 @@
 #include "cli/Commands.h"
 
-#include "automation/RegisterSnapshot.h"
-#include "automation/RegisterTransfer.h"
 #include "chip/PartTable.h"
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
@@ -11,6 +9,8 @@
 #include "cli/LogCommand.h"
 #include "cli/ReadReport.h"
 #include "i2cdev/SysfsI2cBuses.h"
+#include "registers/RegisterSnapshot.h"
+#include "registers/RegisterTransfer.h"
 #include "session/AdapterFactory.h"
 
 #include <QDateTime>

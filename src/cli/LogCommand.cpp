@@ -1,7 +1,5 @@
 #include "cli/LogCommand.h"
 
-#include "automation/LogFormat.h"
-#include "automation/RegisterTransfer.h"
 #include "cli/ChipSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
@@ -10,6 +8,8 @@
 #include "common/Miscellaneous.h"
 #include "hotplug/AdapterMonitor.h"
 #include "hotplug/AdapterReconnect.h"
+#include "registers/LogFormat.h"
+#include "registers/RegisterTransfer.h"
 #include "samples/CsvFormat.h"
 #include "session/AdapterFactory.h"
 

@@ -17,10 +17,3 @@ public:
     // A Yes/No question; true for Yes.
     virtual bool confirm(QWidget *parent, const QString &text, const QString &title) = 0;
 };
-
-class QtMessageService : public MessageService
-{
-public:
-    void message(QWidget *parent, const QString &text, const QString &title, Icon icon) override;
-    bool confirm(QWidget *parent, const QString &text, const QString &title) override;
-};

@@ -9,10 +9,9 @@
 class Clock;
 class QFile;
 class QFileDevice;
-class QWidget;
 
 // Small shared routines: hexadecimal text, key filters, the start-up wait and
-// window centring.
+// whole-file writing.
 namespace Miscellaneous {
 inline constexpr int KeyBackspace = 8;
 inline constexpr int KeyEnter = 13;
@@ -63,7 +62,4 @@ QString OpenToAppend(QFile &file, QIODeviceBase::OpenMode extra = {});
 // file unbuffered, or a part that a failed write left in QFile's buffer goes
 // out with the next data.
 QString AppendWhole(QFile &file, const QByteArray &data);
-// Centres a window on its screen; a window larger than the screen gets a
-// negative position.
-void CenterForm(QWidget &window);
 } // namespace Miscellaneous

@@ -1,7 +1,7 @@
 #include "panels/BitRow.h"
 
-#include "common/Twips.h"
 #include "panels/PanelState.h"
+#include "widgets/Twips.h"
 
 #include <QCoreApplication>
 #include <utility>

@@ -2,10 +2,10 @@
 
 #include "chip/ChargerRegisters.h"
 #include "common/Miscellaneous.h"
-#include "common/Twips.h"
 #include "link/ChipLink.h"
 #include "panels/BitRow.h"
 #include "panels/PanelState.h"
+#include "widgets/Twips.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,11 +2,11 @@
 
 #include "chip/ChargerRegisters.h"
 #include "chip/PartTable.h"
-#include "common/Twips.h"
 #include "panels/BitCell.h"
 #include "panels/BitRow.h"
 #include "panels/RegisterFrame.h"
 #include "panels/RegisterRead.h"
+#include "widgets/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>

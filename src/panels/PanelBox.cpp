@@ -1,8 +1,8 @@
 #include "panels/PanelBox.h"
 
-#include "common/ApplicationStyle.h"
-#include "common/PictureBands.h"
 #include "panels/PanelFrame.h"
+#include "widgets/ApplicationStyle.h"
+#include "widgets/PictureBands.h"
 
 #include <QEvent>
 #include <QPaintEvent>

@@ -1,6 +1,6 @@
 #include "panels/PanelFrame.h"
 
-#include "common/PictureBands.h"
+#include "widgets/PictureBands.h"
 
 #include <QColor>
 #include <QImage>

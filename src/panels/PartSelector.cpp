@@ -1,7 +1,7 @@
 #include "panels/PartSelector.h"
 
 #include "chip/PartTable.h"
-#include "common/Twips.h"
+#include "widgets/Twips.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

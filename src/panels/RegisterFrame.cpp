@@ -1,11 +1,11 @@
 #include "panels/RegisterFrame.h"
 
 #include "adapter/AdapterStatus.h"
-#include "common/FieldKeyFilter.h"
-#include "common/Twips.h"
 #include "link/ChipLink.h"
 #include "panels/BitRow.h"
 #include "panels/RegisterRead.h"
+#include "widgets/FieldKeyFilter.h"
+#include "widgets/Twips.h"
 
 #include <QApplication>
 #include <QLabel>

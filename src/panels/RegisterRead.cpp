@@ -1,9 +1,9 @@
 #include "panels/RegisterRead.h"
 
 #include "Version.h"
-#include "common/BusyCursor.h"
 #include "common/MessageService.h"
 #include "link/ChipLink.h"
+#include "widgets/BusyCursor.h"
 
 std::optional<quint16> readRegisterWord(ChipLink &link, MessageService &messages, QWidget *parent, quint8 command)
 {

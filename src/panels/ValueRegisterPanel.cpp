@@ -1,9 +1,9 @@
 #include "panels/ValueRegisterPanel.h"
 
 #include "common/Miscellaneous.h"
-#include "common/Twips.h"
 #include "panels/BitRow.h"
 #include "panels/PanelState.h"
+#include "widgets/Twips.h"
 
 #include <QFontInfo>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "plot/frmPlot.h"
 
 #include "chip/Word.h"
-#include "common/FileDialogService.h"
 #include "common/SafeFiles.h"
 #include "plot/BitTracks.h"
 #include "plot/PlotView.h"
 #include "plot/TimeTicks.h"
 #include "samples/CsvFormat.h"
 #include "samples/SampleStore.h"
+#include "widgets/FileDialogService.h"
 
 #include <QBuffer>
 #include <QCategoryAxis>

@@ -1,8 +1,8 @@
 #include "testmode/TestModeScreen.h"
 
-#include "common/Twips.h"
 #include "testmode/TestModeCaptions.h"
 #include "testmode/TestRegisterPanel.h"
+#include "widgets/Twips.h"
 
 #include <QWidget>
 #include <algorithm>

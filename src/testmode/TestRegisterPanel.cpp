@@ -3,11 +3,11 @@
 #include "Version.h"
 #include "adapter/AdapterStatus.h"
 #include "chip/Word.h"
-#include "common/FontFit.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
-#include "common/Twips.h"
 #include "link/ChipLink.h"
+#include "widgets/FontFit.h"
+#include "widgets/Twips.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -4,8 +4,9 @@
 #include "adapter/AdapterStatus.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
-#include "common/Twips.h"
 #include "link/ChipLink.h"
+#include "widgets/Twips.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +67,7 @@ frmRegisters::frmRegisters(ChipLink &link, MessageService &messages, QWidget *pa
 
     connect(cmdReadI2C, &QPushButton::clicked, this, &frmRegisters::cmdReadI2C_Click);
     connect(cmdWriteI2C, &QPushButton::clicked, this, &frmRegisters::cmdWriteI2C_Click);
-    Miscellaneous::CenterForm(*this);
+    WindowPlacement::center(*this);
 }
 
 std::optional<quint8> frmRegisters::takeHexField(QLineEdit &field, const QString &complaint)

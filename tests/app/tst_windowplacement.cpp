@@ -1,7 +1,7 @@
 // The windows that open beside the main one: beside it where the screen has
 // room, wholly on the screen always.
-#include "common/WindowPlacement.h"
 #include "support/AppFixture.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QScreen>

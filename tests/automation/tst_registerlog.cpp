@@ -1,9 +1,9 @@
 // "Start Log (Read)": the log file, its lines, and what each sample shows.
 #include "app/frmMessages.h"
-#include "automation/LogFormat.h"
 #include "automation/RegisterLog.h"
 #include "common/PeriodicTimer.h"
 #include "panels/BitRow.h"
+#include "registers/LogFormat.h"
 #include "samples/CsvFormat.h"
 #include "support/FullDisk.h"
 #include "support/PanelProbe.h"

@@ -1,13 +1,10 @@
-// The shared text, key and number helpers, whole-file saving, the start-up
-// wait and centring.
+// The shared text, key and number helpers, whole-file saving and the start-up
+// wait.
 #include "common/Miscellaneous.h"
 #include "support/FakeClock.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <QWidget>
 
 class tst_Miscellaneous : public QObject
 {
@@ -25,7 +22,6 @@ private slots:
     void waitSecondsZeroRunsNoEvent();
     void waitSecondsRunsEventsUntilDue();
     void waitSecondsEndsAtMidnight();
-    void centerFormAllowsNegativePositions();
 };
 
 void tst_Miscellaneous::toHex2_data()
@@ -147,15 +143,5 @@ void tst_Miscellaneous::waitSecondsEndsAtMidnight()
     QCOMPARE(clock.readings(), 5); // the reading past midnight ends the wait
 }
 
-void tst_Miscellaneous::centerFormAllowsNegativePositions()
-{
-    QWidget window;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window.resize(screen.width() + 200, 100);
-    Miscellaneous::CenterForm(window);
-    QVERIFY(window.frameGeometry().x() < screen.x());
-    QCOMPARE(window.frameGeometry().y(), screen.y() + screen.height() / 2 - window.frameGeometry().height() / 2);
-}
-
-QTEST_MAIN(tst_Miscellaneous)
+QTEST_GUILESS_MAIN(tst_Miscellaneous)
 #include "tst_miscellaneous.moc"

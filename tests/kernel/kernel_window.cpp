@@ -16,6 +16,7 @@
 #include "hotplug/AdapterMonitor.h"
 #include "link/ChipLink.h"
 #include "session/AdapterFactory.h"
+#include "session/LinkSession.h"
 #include "support/RecordingMessages.h"
 #include "support/ScriptedFileDialogs.h"
 #include "trace/BusTrace.h"
@@ -50,9 +51,7 @@ struct Window
     QStringList problems;
     QStringList statusMessages; // every message the status bar showed
     AdapterOption option;
-    std::unique_ptr<AdapterControl> adapter;
-    std::unique_ptr<BusTrace> trace;
-    std::unique_ptr<ChipLink> link;
+    std::unique_ptr<LinkSession> session;
     std::unique_ptr<AdapterMonitor> monitor;
     std::unique_ptr<Form2> form;
 
@@ -68,17 +67,22 @@ struct Window
         if (!parsed)
             qFatal("MZ_WINDOW_ADAPTER: %s", qPrintable(error));
         option = *parsed;
-        adapter = AdapterFactory::create(option, {messages, settingsFile, [this](const QString &text) {
-                                                      problems << text;
-                                                      qInfo("adapter: %s", qPrintable(text));
-                                                  }});
-        trace = std::make_unique<BusTrace>(*adapter, qEnvironmentVariable("MZ_WINDOW_TRACE"));
-        if (!trace->isOpen())
-            qFatal("MZ_WINDOW_TRACE: %s", qPrintable(trace->errorString()));
-        link = std::make_unique<ChipLink>(trace->adapter());
-        monitor = AdapterFactory::createMonitor(option, *adapter);
+        const QString tracePath = qEnvironmentVariable("MZ_WINDOW_TRACE");
+        if (tracePath.isEmpty())
+            qFatal("MZ_WINDOW_TRACE is not set");
+        QString traceError;
+        session = LinkSession::build(option, tracePath,
+                                     {messages, settingsFile,
+                                      [this](const QString &text) {
+                                          problems << text;
+                                          qInfo("adapter: %s", qPrintable(text));
+                                      }},
+                                     traceError);
+        if (!session)
+            qFatal("MZ_WINDOW_TRACE: %s", qPrintable(traceError));
+        monitor = AdapterFactory::createMonitor(option, session->adapter());
         form = std::make_unique<Form2>(
-            Form2Services{*link, messages, files, clock, settingsFolder.path(), workFolder.path(), true,
+            Form2Services{session->link(), messages, files, clock, settingsFolder.path(), workFolder.path(), true,
                           AdapterFactory::testModeUnreachable(option, settingsFile), monitor.get()});
         QObject::connect(form->statusBar(), &QStatusBar::messageChanged, form.get(), [this](const QString &text) {
             if (!text.isEmpty())
@@ -94,7 +98,7 @@ struct Window
     {
         form->close();
         form.reset();
-        trace->flush();
+        session->trace()->flush();
     }
 
     template<typename T>

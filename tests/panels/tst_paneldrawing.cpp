@@ -2,11 +2,11 @@
 // shared frame picture and a laid-out title, a bit cell and its caption from
 // a kept layout; each must show what the style, a bordered label or plain
 // text would.
-#include "common/PictureBands.h"
 #include "panels/BitCell.h"
 #include "panels/BitDigit.h"
 #include "panels/BitRow.h"
 #include "panels/PanelBox.h"
+#include "widgets/PictureBands.h"
 
 #include <QGroupBox>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/FileDialogService.h"
+#include "widgets/FileDialogService.h"
 
 #include <QList>
 #include <QStringList>

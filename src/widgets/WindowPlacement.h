@@ -4,8 +4,9 @@ class QRect;
 class QSize;
 class QWidget;
 
-// Where the windows that open beside the main one go: wholly on the screen,
-// beside the main window where there is room, over it where there is not.
+// Where windows go: the main window and the dialogs centred on the screen;
+// the windows that open beside the main one wholly on the screen, beside the
+// main window where there is room, over it where there is not.
 namespace WindowPlacement {
 // The frame of a window of the given frame size beside anchor, inside area:
 // to the right of anchor, below it, to its left or above it, the first side
@@ -16,4 +17,7 @@ QRect beside(const QRect &anchor, const QSize &size, const QRect &area);
 // anchor on anchor's screen. Its frame is taken to be as wide as anchor's:
 // before a window is first shown, its own is not known.
 void placeBeside(QWidget &window, const QWidget &anchor);
+// Centres a window on its screen; a window larger than the screen gets a
+// negative position.
+void center(QWidget &window);
 } // namespace WindowPlacement

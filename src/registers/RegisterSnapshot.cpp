@@ -1,4 +1,4 @@
-#include "automation/RegisterSnapshot.h"
+#include "registers/RegisterSnapshot.h"
 
 #include "chip/PartTable.h"
 #include "chip/RegisterBits.h"

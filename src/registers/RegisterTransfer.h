@@ -1,7 +1,7 @@
 #pragma once
 
-#include "automation/RegisterSnapshot.h"
 #include "chip/ChargerRegisters.h"
+#include "registers/RegisterSnapshot.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "common/PictureBands.h"
+#include "widgets/PictureBands.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,5 +1,5 @@
 // The log file's name and lines, byte for byte.
-#include "automation/LogFormat.h"
+#include "registers/LogFormat.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "common/ApplicationStyle.h"
+#include "widgets/ApplicationStyle.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

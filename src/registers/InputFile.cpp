@@ -1,4 +1,4 @@
-#include "automation/InputFile.h"
+#include "registers/InputFile.h"
 
 #include "chip/Word.h"
 #include "common/Miscellaneous.h"

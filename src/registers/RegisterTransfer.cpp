@@ -1,4 +1,4 @@
-#include "automation/RegisterTransfer.h"
+#include "registers/RegisterTransfer.h"
 
 #include "adapter/AdapterStatus.h"
 #include "chip/RegisterBits.h"

@@ -1,8 +1,8 @@
 // The snapshot core that the window and the shell share: a read-back that
 // differs in the bits the chip keeps is a mismatch, named by register and bit;
 // a restore stops at the first failure and says what it had written.
-#include "automation/RegisterTransfer.h"
 #include "link/ChipLink.h"
+#include "registers/RegisterTransfer.h"
 #include "simulated/SimulatedBoard.h"
 #include "support/ScriptedAdapter.h"
 

@@ -1,4 +1,4 @@
-#include "common/FieldKeyFilter.h"
+#include "widgets/FieldKeyFilter.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "common/FileDialogService.h"
+#include "widgets/FileDialogService.h"
 
 #include <QFileDialog>
 

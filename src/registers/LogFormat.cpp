@@ -1,4 +1,4 @@
-#include "automation/LogFormat.h"
+#include "registers/LogFormat.h"
 
 #include "chip/RegisterValue.h"
 #include "samples/CsvFormat.h"
@@ -69,8 +69,9 @@ QByteArray LogFormat::headerLine()
 
 QByteArray LogFormat::sampleLine(const Sample &sample)
 {
-    const QString elapsed = sample.elapsedMs ? QLatin1Char(' ') + CsvFormat::seconds(*sample.elapsedMs) + QLatin1Char(' ')
-                                             : spacedNumber(sample.elapsedSeconds);
+    const QString elapsed = sample.elapsedMs
+                                ? QLatin1Char(' ') + CsvFormat::seconds(*sample.elapsedMs) + QLatin1Char(' ')
+                                : spacedNumber(sample.elapsedSeconds);
     const QStringList values{spacedNumber(sample.number), sample.stamp,         elapsed,
                              sample.chargeOption,         sample.chargeCurrent, sample.chargeVoltage};
     PrintLine line;

@@ -1,5 +1,5 @@
 // Reading the input file's four items.
-#include "automation/InputFile.h"
+#include "registers/InputFile.h"
 
 #include <QTest>
 

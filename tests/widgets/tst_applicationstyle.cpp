@@ -1,6 +1,6 @@
 // The application's style draws what the style under it draws, and a window
 // with a menu bar and a group box starts without loading an image plugin.
-#include "common/ApplicationStyle.h"
+#include "widgets/ApplicationStyle.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "common/BusyCursor.h"
+#include "widgets/BusyCursor.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "common/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QMargins>
@@ -42,4 +42,14 @@ void WindowPlacement::placeBeside(QWidget &window, const QWidget &anchor)
     const QRect placed = beside(anchorFrame, frameSize, screen->availableGeometry());
     window.resize(placed.size().shrunkBy(frame));
     window.move(placed.topLeft());
+}
+
+void WindowPlacement::center(QWidget &window)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window.frameGeometry().size();
+    window.move(area.x() + area.width() / 2 - size.width() / 2, area.y() + area.height() / 2 - size.height() / 2);
 }
