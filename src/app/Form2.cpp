@@ -5,8 +5,6 @@
 #include "app/BackgroundPicture.h"
 #include "app/LinkStatus.h"
 #include "app/SnapshotCommands.h"
-#include "app/StartupWarmUp.h"
-#include "app/SvgIcon.h"
 #include "app/frmAbout.h"
 #include "app/frmBusHealth.h"
 #include "app/frmMessages.h"
@@ -16,7 +14,6 @@
 #include "automation/RegisterLog.h"
 #include "chip/PartTable.h"
 #include "common/Clock.h"
-#include "common/HeapWarmUp.h"
 #include "common/IniFile.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
@@ -37,7 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -50,14 +47,6 @@ const QString ApplicationTitle = QLatin1String(Version::ApplicationTitle);
 const QString SettingsSection = QStringLiteral("system");
 const QString LogFormatKey = QStringLiteral("Log Format");
 const QString VerifyWritesKey = QStringLiteral("Verify Writes");
-
-// The picture of the board sits at the right, where the test-mode screen has
-// its Trim 2 panel: that screen gets the same sky without it.
-SkyPicture drawBackground(QSize size, bool testModeScreen)
-{
-    return SkyPicture::fromSvg(QStringLiteral(":/pictures/background.svg"), size,
-                               testModeScreen ? QString() : QStringLiteral("board"));
-}
 } // namespace
 
 Form2::Form2(const Form2Services &services, QWidget *parent)
@@ -66,23 +55,10 @@ Form2::Form2(const Form2Services &services, QWidget *parent)
     , m_timeline(services.clock)
 {
     setObjectName(QStringLiteral("Form2"));
-    // The application screen's background is drawn on the warm-up's core
-    // while this thread builds the screens.
-    if (m_services.warmUp) {
-        auto picture = std::make_shared<SkyPicture>();
-        if (m_services.warmUp->post([picture, size = screensSize()] { *picture = drawBackground(size, false); }))
-            m_backgroundAhead = picture;
-    }
-    setWindowIcon(SvgIcon::icon(QStringLiteral(":/icons/mz510x-evsw.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/mz510x-evsw.svg")));
     m_history = new frmMessages(m_services.clock, this);
     m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
-    if (m_services.warmUp) {
-        // While the other core reads the fonts, the memory that the first
-        // paint writes is made resident.
-        HeapWarmUp heap(firstPaintBytes());
-        m_services.warmUp->waitForFonts([&heap] { return heap.step(); });
-    }
     buildScreens();
     connectMenus();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
@@ -183,7 +159,7 @@ void Form2::buildMenus()
 
 void Form2::buildScreens()
 {
-    auto *central = new BackgroundPicture(this);
+    auto *central = new BackgroundPicture(QStringLiteral(":/pictures/background.svg"), this);
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
     m_background = central;
@@ -597,41 +573,16 @@ void Form2::paintBackground()
     showBackground(!picTestMode->isHidden());
 }
 
-std::size_t Form2::firstPaintBytes() const
-{
-    // The widgets' data: their objects, font engines, glyphs and layouts.
-    constexpr std::size_t WidgetBytes = 1 << 20;
-    // Without a display the window's surface is an image on this process's
-    // heap too: the screens, the menu bar and the status bar (taken as a
-    // tenth more), four bytes a pixel. A display's surface is shared memory,
-    // mapped apart.
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-        return WidgetBytes;
-    const QSize screens = screensSize() * devicePixelRatioF();
-    return std::size_t(screens.width()) * std::size_t(screens.height()) * 4 * 11 / 10 + WidgetBytes;
-}
-
 QSize Form2::screensSize() const
 {
     return {Twips::toPixelsX(*this, WidthTwips), Twips::toPixelsY(*this, ScreenTopTwips + ScreenHeightTwips)};
 }
 
-// Each picture is drawn once, at the window's size, when its screen is first
-// shown; the application screen's may have been drawn ahead, for the size the
-// window was to have.
+// The picture of the board sits at the right, where the test-mode screen has
+// its Trim 2 panel: that screen shows the sky without it.
 void Form2::showBackground(bool testModeScreen)
 {
-    SkyPicture &picture = m_backgrounds[testModeScreen ? 1 : 0];
-    if (!testModeScreen && m_backgroundAhead) {
-        m_services.warmUp->finish(); // the picture is complete
-        if (m_backgroundAhead->size() == centralWidget()->size())
-            picture = *m_backgroundAhead;
-        m_backgroundAhead.reset();
-    }
-    if (picture.isNull())
-        picture = drawBackground(centralWidget()->size(), testModeScreen);
-    m_background->setPicture(picture);
+    m_background->showBoard(!testModeScreen);
 }
 
 void Form2::closeEvent(QCloseEvent *event)

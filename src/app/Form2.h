@@ -1,19 +1,16 @@
 #pragma once
 
-#include "app/SkyPicture.h"
 #include "automation/LogFormat.h"
 #include "common/Timeline.h"
 #include "panels/PanelState.h"
 #include "panels/ValueRegisterTable.h"
 #include "samples/SampleStore.h"
 
-#include <QImage>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 #include <array>
-#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -35,7 +32,6 @@ class QMenu;
 class RefreshService;
 class RegisterLog;
 class SnapshotCommands;
-class StartupWarmUp;
 class TestModeScreen;
 class TestModeSwitch;
 class frmAbout;
@@ -61,10 +57,6 @@ struct Form2Services
     // Tells when the adapter goes and comes back; none: an unplug is only
     // noticed by the failing transactions, and nothing reopens the adapter.
     AdapterMonitor *monitor = nullptr;
-    // Reads the font configuration, and draws the background picture, on
-    // another core while the window starts; none: Qt reads the configuration
-    // when the screens first need a font, and the window draws its picture.
-    StartupWarmUp *warmUp = nullptr;
 };
 
 // The main window: start-up, the menus, the application and test-mode screens,
@@ -116,8 +108,6 @@ private:
     void paintBackground();
     void showBackground(bool testModeScreen);
     QSize screensSize() const;
-    // About what the first paint writes to fresh memory, in bytes.
-    std::size_t firstPaintBytes() const;
     void buildTimedServices();
     QString settingsFilePath() const;
     qint16 readPeriodSetting(const QString &key, const QString &defaultText);
@@ -187,8 +177,6 @@ private:
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
     BackgroundPicture *m_background = nullptr;
-    std::array<SkyPicture, 2> m_backgrounds;       // the application screen's, the test-mode screen's
-    std::shared_ptr<SkyPicture> m_backgroundAhead; // the application screen's, drawn by the warm-up
     QLabel *m_adapterLabel = nullptr;
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};

@@ -5,10 +5,8 @@
 #include "adapter/ChipLink.h"
 #include "app/CommandLine.h"
 #include "app/Form2.h"
-#include "app/StartupWarmUp.h"
 #include "app/TerminationSignals.h"
 #include "app/WorkFolder.h"
-#include "common/ApplicationStyle.h"
 #include "common/Clock.h"
 #include "common/FileDialogService.h"
 #include "common/MessageService.h"
@@ -16,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTextStream>
 #include <memory>
 
@@ -43,13 +40,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    StartupWarmUp warmUp;
     QApplication app(argc, argv);
-    warmUp.applicationStarted();
-    QApplication::setStyle(new ApplicationStyle);
-    // The warm-up fills the application's list of fonts: on every way out, it
-    // ends before the application does.
-    const auto warmUpDone = qScopeGuard([&warmUp] { warmUp.finish(); });
     QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
@@ -111,7 +102,7 @@ int main(int argc, char *argv[])
     });
     const std::unique_ptr<AdapterMonitor> monitor = AdapterFactory::createMonitor(options->adapter, *adapter);
     Form2 form({link, messages, files, clock, folders.settings, folders.work, options->engineering,
-                AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get(), &warmUp});
+                AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get()});
     window = &form;
     form.load();
     form.show();
