@@ -1,8 +1,5 @@
 // The main() of the benchmarks that build widgets: a QApplication on the
-// offscreen platform (unless another is asked for) with the program's style,
-// then Google Benchmark.
-#include "widgets/ApplicationStyle.h"
-
+// offscreen platform (unless another is asked for), then Google Benchmark.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -11,7 +8,6 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setStyle(new ApplicationStyle);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

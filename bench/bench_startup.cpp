@@ -6,10 +6,8 @@
 #include "InstantClock.h"
 #include "SilentMessages.h"
 #include "app/Form2.h"
-#include "app/StartupWarmUp.h"
 #include "link/ChipLink.h"
 #include "session/AdapterFactory.h"
-#include "widgets/ApplicationStyle.h"
 #include "widgets/FileDialogService.h"
 
 #include <QApplication>
@@ -55,10 +53,7 @@ void showAndPaint(QWidget &window)
 // The program as main() starts it on the simulated board, with folders of the parent's.
 int runWindow(int argc, char *argv[], const QString &settingsFolder, const QString &workFolder)
 {
-    StartupWarmUp warmUp;
     QApplication app(argc, argv);
-    warmUp.applicationStarted();
-    QApplication::setStyle(new ApplicationStyle);
     QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
@@ -67,7 +62,7 @@ int runWindow(int argc, char *argv[], const QString &settingsFolder, const QStri
     ChipLink link(*adapter);
     InstantClock clock;
     QtFileDialogs files;
-    Form2 form({link, messages, files, clock, settingsFolder, workFolder, false, {}, nullptr, &warmUp});
+    Form2 form({link, messages, files, clock, settingsFolder, workFolder, false, {}, nullptr});
     form.load();
     showAndPaint(form);
     std::_Exit(0); // the time to shut down is not start-up

@@ -1,26 +1,30 @@
 #pragma once
 
-#include "app/SkyPicture.h"
-
+#include <QPixmap>
+#include <QString>
 #include <QWidget>
 
-// The main window's central widget: a picture of its own size behind the
-// screens. It paints the part of the picture that a repaint needs, in pieces
-// that stay on this thread; a palette brush would be tiled pixel by pixel, on
-// Qt's thread pool, behind every control that repaints.
+// The main window's central widget: the background picture behind the
+// screens, stretched to the widget. The application screen shows the whole
+// picture; the test-mode screen, whose Trim 2 panel sits where the picture of
+// the board is, shows the sky alone. Each is rendered once per size and kept.
 class BackgroundPicture : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit BackgroundPicture(QWidget *parent);
+    BackgroundPicture(const QString &file, QWidget *parent);
 
-    const SkyPicture &picture() const { return m_picture; }
-    void setPicture(const SkyPicture &picture);
+    // The whole picture, or the sky alone.
+    void showBoard(bool board);
+    // The picture as painted at the widget's present size.
+    QPixmap picture();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SkyPicture m_picture;
+    QString m_file;
+    bool m_board = true;
+    QPixmap m_pictures[2]; // the sky alone, the whole picture
 };

@@ -3,9 +3,8 @@
 #include "Version.h"
 #include "app/BackgroundPicture.h"
 #include "app/LinkStatus.h"
+#include "app/SampleRecorder.h"
 #include "app/SnapshotCommands.h"
-#include "app/StartupWarmUp.h"
-#include "app/SvgIcon.h"
 #include "app/frmAbout.h"
 #include "app/frmBusHealth.h"
 #include "app/frmMessages.h"
@@ -15,8 +14,6 @@
 #include "automation/RegisterLog.h"
 #include "chip/PartTable.h"
 #include "common/Clock.h"
-#include "common/HeapWarmUp.h"
-#include "common/IniFile.h"
 #include "common/MessageService.h"
 #include "common/Miscellaneous.h"
 #include "common/PeriodicTimer.h"
@@ -38,53 +35,31 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
-#include <limits>
 
 namespace {
 const QString ApplicationTitle = QLatin1String(Version::ApplicationTitle);
-const QString SettingsSection = QStringLiteral("system");
-const QString LogFormatKey = QStringLiteral("Log Format");
-const QString VerifyWritesKey = QStringLiteral("Verify Writes");
-
-// The picture of the board sits at the right, where the test-mode screen has
-// its Trim 2 panel: that screen gets the same sky without it.
-SkyPicture drawBackground(QSize size, bool testModeScreen)
-{
-    return SkyPicture::fromSvg(QStringLiteral(":/pictures/background.svg"), size,
-                               testModeScreen ? QString() : QStringLiteral("board"));
-}
 } // namespace
 
 Form2::Form2(const Form2Services &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
+    , m_settings(services.settingsFolder, [this](const QString &text) { showStatus(text); })
     , m_timeline(services.clock)
 {
     setObjectName(QStringLiteral("Form2"));
-    // The application screen's background is drawn on the warm-up's core
-    // while this thread builds the screens.
-    if (m_services.warmUp) {
-        auto picture = std::make_shared<SkyPicture>();
-        if (m_services.warmUp->post([picture, size = screensSize()] { *picture = drawBackground(size, false); }))
-            m_backgroundAhead = picture;
-    }
-    setWindowIcon(SvgIcon::icon(QStringLiteral(":/icons/mz510x-evsw.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/mz510x-evsw.svg")));
     m_history = new frmMessages(m_services.clock, this);
     m_messages = std::make_unique<RecordedMessageService>(m_services.messages, *m_history);
     buildMenus();
-    if (m_services.warmUp) {
-        // While the other core reads the fonts, the memory that the first
-        // paint writes is made resident.
-        HeapWarmUp heap(firstPaintBytes());
-        m_services.warmUp->waitForFonts([&heap] { return heap.step(); });
-    }
     buildScreens();
-    connectMenus();
+    connectCommands();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     m_conditionField = new QLabel(statusBar());
     m_conditionField->setObjectName(QStringLiteral("lblCondition"));
@@ -113,77 +88,137 @@ void Form2::followDesktopPalette()
 
 void Form2::buildMenus()
 {
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuSaveRegisters = mnuFile->addAction(QStringLiteral("&Save Registers..."));
-    mnuSaveRegisters->setObjectName(QStringLiteral("mnuSaveRegisters"));
-    mnuRestoreRegisters = mnuFile->addAction(QStringLiteral("&Restore Registers..."));
-    mnuRestoreRegisters->setObjectName(QStringLiteral("mnuRestoreRegisters"));
-    mnuCompareRegisters = mnuFile->addAction(QStringLiteral("&Compare with Chip..."));
-    mnuCompareRegisters->setObjectName(QStringLiteral("mnuCompareRegisters"));
-    mnuFile->addSeparator();
-    mnuLogFormat = mnuFile->addMenu(QStringLiteral("&Log Format"));
-    mnuLogFormat->setObjectName(QStringLiteral("mnuLogFormat"));
-    mnuLogClassic = mnuLogFormat->addAction(QStringLiteral("&Classic text (.txt)"));
-    mnuLogClassic->setObjectName(QStringLiteral("mnuLogClassic"));
-    mnuLogCsv = mnuLogFormat->addAction(QStringLiteral("C&SV (.csv)"));
-    mnuLogCsv->setObjectName(QStringLiteral("mnuLogCsv"));
-    auto *formats = new QActionGroup(mnuLogFormat);
-    for (QAction *action : {mnuLogClassic, mnuLogCsv}) {
-        action->setCheckable(true);
-        formats->addAction(action);
+    // Each line: a menu (no action), a separator (no name) or an action, in
+    // the menu named first, in the order shown.
+    struct Line
+    {
+        const char *menu; // empty: the menu bar
+        const char *name;
+        const char *caption;
+        QKeySequence shortcut;
+        bool checkable;
+        void (*action)(Form2 &form);
+    };
+    const Line lines[] = {
+        {"", "mnuFile", "&File", {}, false, nullptr},
+        {"mnuFile",
+         "mnuSaveRegisters",
+         "&Save Registers...",
+         {},
+         false,
+         [](Form2 &form) { form.m_snapshots->save(form.m_selectedPart); }},
+        {"mnuFile",
+         "mnuRestoreRegisters",
+         "&Restore Registers...",
+         {},
+         false,
+         [](Form2 &form) { form.m_snapshots->restore(form.m_selectedPart); }},
+        {"mnuFile",
+         "mnuCompareRegisters",
+         "&Compare with Chip...",
+         {},
+         false,
+         [](Form2 &form) { form.m_snapshots->compare(form.m_selectedPart); }},
+        {"mnuFile", nullptr, nullptr, {}, false, nullptr},
+        {"mnuFile", "mnuLogFormat", "&Log Format", {}, false, nullptr},
+        {"mnuLogFormat",
+         "mnuLogClassic",
+         "&Classic text (.txt)",
+         {},
+         true,
+         [](Form2 &form) { form.chooseLogFormat(LogFormat::Kind::Classic); }},
+        {"mnuLogFormat",
+         "mnuLogCsv",
+         "C&SV (.csv)",
+         {},
+         true,
+         [](Form2 &form) { form.chooseLogFormat(LogFormat::Kind::Csv); }},
+        {"mnuFile",
+         "mnuVerifyWrites",
+         "&Verify Writes",
+         {},
+         true,
+         [](Form2 &form) { form.chooseVerifyWrites(form.mnuVerifyWrites->isChecked()); }},
+        {"mnuFile", nullptr, nullptr, {}, false, nullptr},
+        {"mnuFile", "mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), false, [](Form2 &form) { form.close(); }},
+        {"", "mnuView", "&View", {}, false, nullptr},
+        {"mnuView", "mnuPlot", "&Plot", QKeySequence(Qt::CTRL | Qt::Key_P), false,
+         [](Form2 &form) { form.showPlot(); }},
+        {"mnuView", "mnuMessages", "&Messages", {}, false, [](Form2 &form) { form.showMessages(); }},
+        {"mnuView", "mnuBusHealth", "&Bus Health", {}, false, [](Form2 &form) { form.showBusHealth(); }},
+        {"", "mnuI2C", "&I2C", {}, false, nullptr},
+        {"mnuI2C",
+         "mnuReadWriteI2C",
+         "&Read and Write Registers",
+         {},
+         false,
+         [](Form2 &form) { form.showRegistersDialog(); }},
+        {"", "mnuOptions", "&Options", {}, false, nullptr},
+        {"mnuOptions",
+         "mnuApplication",
+         "&Application",
+         {},
+         false,
+         [](Form2 &form) { form.m_testModeSwitch->run(TestModeSwitch::Command::Application); }},
+        {"mnuOptions", "mnuTestModes", "&Test Mode Screens", {}, false, nullptr},
+        {"mnuTestModes",
+         "mnuApplicationTestMode",
+         "&Application Screen",
+         {},
+         false,
+         [](Form2 &form) { form.m_testModeSwitch->run(TestModeSwitch::Command::ApplicationScreen); }},
+        {"mnuTestModes",
+         "mnuTestMode",
+         "&EEPROM Screen",
+         {},
+         false,
+         [](Form2 &form) { form.m_testModeSwitch->run(TestModeSwitch::Command::EepromScreen); }},
+        {"", "mnuHelp", "&Help", {}, false, nullptr},
+        {"mnuHelp", "mnuAbout", "&About mz510x EVSW", {}, false, [](Form2 &form) { form.showAbout(); }},
+    };
+    QHash<QString, QMenu *> menus;
+    QHash<QString, QAction *> actions;
+    for (const Line &line : lines) {
+        const QString parentName = QLatin1String(line.menu);
+        QMenu *parent = menus.value(parentName);
+        const QString name = QLatin1String(line.name);
+        const QString caption = QLatin1String(line.caption);
+        if (!line.name) {
+            parent->addSeparator();
+        } else if (!line.action) {
+            QMenu *menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+            menu->setObjectName(name);
+            menus.insert(name, menu);
+        } else {
+            QAction *action = parent->addAction(caption);
+            action->setObjectName(name);
+            action->setCheckable(line.checkable);
+            if (!line.shortcut.isEmpty())
+                action->setShortcut(line.shortcut);
+            connect(action, &QAction::triggered, this, [this, run = line.action] { run(*this); });
+            actions.insert(name, action);
+        }
     }
+    mnuLogClassic = actions.value(QStringLiteral("mnuLogClassic"));
+    mnuLogCsv = actions.value(QStringLiteral("mnuLogCsv"));
+    mnuVerifyWrites = actions.value(QStringLiteral("mnuVerifyWrites"));
+    auto *formats = new QActionGroup(menus.value(QStringLiteral("mnuLogFormat")));
+    formats->addAction(mnuLogClassic);
+    formats->addAction(mnuLogCsv);
     mnuLogClassic->setChecked(true);
-    mnuVerifyWrites = mnuFile->addAction(QStringLiteral("&Verify Writes"));
-    mnuVerifyWrites->setObjectName(QStringLiteral("mnuVerifyWrites"));
-    mnuVerifyWrites->setCheckable(true);
-    mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
-    mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    mnuView = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuView->setObjectName(QStringLiteral("mnuView"));
-    mnuPlot = mnuView->addAction(QStringLiteral("&Plot"));
-    mnuPlot->setObjectName(QStringLiteral("mnuPlot"));
-    mnuPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuMessages = mnuView->addAction(QStringLiteral("&Messages"));
-    mnuMessages->setObjectName(QStringLiteral("mnuMessages"));
-    mnuBusHealth = mnuView->addAction(QStringLiteral("&Bus Health"));
-    mnuBusHealth->setObjectName(QStringLiteral("mnuBusHealth"));
-
-    mnuI2C = menuBar()->addMenu(QStringLiteral("&I2C"));
-    mnuI2C->setObjectName(QStringLiteral("mnuI2C"));
-    mnuReadWriteI2C = mnuI2C->addAction(QStringLiteral("&Read and Write Registers"));
-    mnuReadWriteI2C->setObjectName(QStringLiteral("mnuReadWriteI2C"));
-
-    mnuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
-    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    mnuApplication = mnuOptions->addAction(QStringLiteral("&Application"));
-    mnuApplication->setObjectName(QStringLiteral("mnuApplication"));
-    mnuTestModes = mnuOptions->addMenu(QStringLiteral("&Test Mode Screens"));
-    mnuTestModes->setObjectName(QStringLiteral("mnuTestModes"));
-    mnuApplicationTestMode = mnuTestModes->addAction(QStringLiteral("&Application Screen"));
-    mnuApplicationTestMode->setObjectName(QStringLiteral("mnuApplicationTestMode"));
-    mnuTestMode = mnuTestModes->addAction(QStringLiteral("&EEPROM Screen"));
-    mnuTestMode->setObjectName(QStringLiteral("mnuTestMode"));
 
     // Test-mode writes change trim registers of the chip: these two menus stay
     // hidden and disabled unless the program runs in engineering mode.
-    for (QMenu *menu : {mnuI2C, mnuOptions}) {
-        menu->menuAction()->setVisible(m_services.engineering);
-        menu->menuAction()->setEnabled(m_services.engineering);
+    for (const char *name : {"mnuI2C", "mnuOptions"}) {
+        QAction *menu = menus.value(QLatin1String(name))->menuAction();
+        menu->setVisible(m_services.engineering);
+        menu->setEnabled(m_services.engineering);
     }
-
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuAbout = mnuHelp->addAction(QStringLiteral("&About mz510x EVSW"));
-    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 }
 
 void Form2::buildScreens()
 {
-    auto *central = new BackgroundPicture(this);
+    auto *central = new BackgroundPicture(QStringLiteral(":/pictures/background.svg"), this);
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
     m_background = central;
@@ -256,22 +291,13 @@ void Form2::buildTimedServices()
     for (const auto &[service, source] : conditions)
         connect(service, &TimedService::conditionChanged, this,
                 [this, source = source](const QString &text) { setCondition(source, text); });
-    connectSamples();
-}
-
-void Form2::connectSamples()
-{
-    QList<RegisterFrame *> frames{m_chargeOption};
+    // Every word read from or written to a charger register goes to the
+    // sample store that the plot draws.
+    auto *samples = new SampleRecorder(m_store, m_timeline, this);
+    samples->watch(*m_chargeOption);
     for (ValueRegisterPanel *panel : m_valuePanels)
-        frames << panel;
-    for (RegisterFrame *frame : frames) {
-        connect(frame, &RegisterFrame::registerRead, this,
-                [this](quint8 address, quint16 word) { recordRead(address, word); });
-        connect(frame, &RegisterFrame::registerReadFailed, this,
-                [this](quint8 address) { recordRead(address, std::nullopt); });
-        connect(frame, &RegisterFrame::registerWritten, this, &Form2::recordWrite);
-    }
-    connect(m_log, &RegisterLog::sampleTaken, &m_store, &SampleStore::addReading);
+        samples->watch(*panel);
+    samples->watch(*m_log);
 }
 
 void Form2::readRestored(const QList<Chip::RegisterId> &ids)
@@ -283,26 +309,6 @@ void Form2::readRestored(const QList<Chip::RegisterId> &ids)
             if (panel->definition().id == id)
                 panel->read();
     }
-}
-
-void Form2::recordRead(quint8 address, std::optional<quint16> word)
-{
-    const auto channel = Samples::channelAt(address);
-    if (!channel)
-        return;
-    Samples::Reading reading;
-    reading.msecs = m_timeline.msecsSinceEpoch();
-    if (word)
-        reading.set(*channel, *word);
-    else
-        reading.fail(*channel);
-    m_store.addReading(reading);
-}
-
-void Form2::recordWrite(quint8 address, quint16 word)
-{
-    if (const auto channel = Samples::channelAt(address))
-        m_store.addWrite(m_timeline.msecsSinceEpoch(), *channel, word);
 }
 
 qint16 Form2::RefreshIntervalMs() const
@@ -327,7 +333,7 @@ void Form2::choosePart(int index)
     ChangePartNumber();
 }
 
-void Form2::connectMenus()
+void Form2::connectCommands()
 {
     m_testModeSwitch = new TestModeSwitch(m_services.link, *m_messages, *this, m_services.testModeUnreachable);
     connect(m_testModeSwitch, &TestModeSwitch::titleChanged, this, &QWidget::setWindowTitle);
@@ -341,27 +347,9 @@ void Form2::connectMenus()
         picTestMode->show();
         showBackground(true);
     });
-    const std::pair<QAction *, TestModeSwitch::Command> commands[] = {
-        {mnuTestMode, TestModeSwitch::Command::EepromScreen},
-        {mnuApplicationTestMode, TestModeSwitch::Command::ApplicationScreen},
-        {mnuApplication, TestModeSwitch::Command::Application},
-    };
-    for (const auto &[action, command] : commands)
-        connect(action, &QAction::triggered, this, [this, command = command] { m_testModeSwitch->run(command); });
     m_snapshots = new SnapshotCommands(m_services.link, *m_messages, m_services.files, m_services.clock, *this);
     connect(m_snapshots, &SnapshotCommands::statusMessage, this, &Form2::showStatus);
     connect(m_snapshots, &SnapshotCommands::registersRestored, this, &Form2::readRestored);
-    connect(mnuSaveRegisters, &QAction::triggered, this, [this] { m_snapshots->save(m_selectedPart); });
-    connect(mnuRestoreRegisters, &QAction::triggered, this, [this] { m_snapshots->restore(m_selectedPart); });
-    connect(mnuCompareRegisters, &QAction::triggered, this, [this] { m_snapshots->compare(m_selectedPart); });
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuReadWriteI2C, &QAction::triggered, this, &Form2::showRegistersDialog);
-    connect(mnuAbout, &QAction::triggered, this, &Form2::showAbout);
-    connect(mnuPlot, &QAction::triggered, this, &Form2::showPlot);
-    connect(mnuLogClassic, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Classic); });
-    connect(mnuLogCsv, &QAction::triggered, this, [this] { chooseLogFormat(LogFormat::Kind::Csv); });
-    connect(mnuVerifyWrites, &QAction::triggered, this, &Form2::chooseVerifyWrites);
-    connect(mnuMessages, &QAction::triggered, this, &Form2::showMessages);
     connectLinkStatus();
 }
 
@@ -374,7 +362,6 @@ void Form2::connectLinkStatus()
         new LinkStatus(m_services.link, m_services.monitor, *m_adapterLabel, m_services.workFolder, rows, this);
     connect(m_linkStatus, &LinkStatus::statusMessage, this, &Form2::showStatus);
     connect(m_linkStatus, &LinkStatus::condition, this, &Form2::setCondition);
-    connect(mnuBusHealth, &QAction::triggered, this, &Form2::showBusHealth);
 }
 
 // The choice holds at once and is kept in the settings.
@@ -382,10 +369,9 @@ void Form2::chooseVerifyWrites(bool on)
 {
     m_services.link.setVerifyWrites(on);
     mnuVerifyWrites->setChecked(on);
-    const QString value = on ? QStringLiteral("1") : QStringLiteral("0");
-    if (!IniFile(settingsFilePath()).setValue(SettingsSection, VerifyWritesKey, value))
+    if (!m_settings.saveVerifyWrites(on))
         showStatus(QStringLiteral("Verify Writes %1; it could not be saved in %2.")
-                       .arg(on ? QStringLiteral("on") : QStringLiteral("off"), settingsFilePath()));
+                       .arg(on ? QStringLiteral("on") : QStringLiteral("off"), m_settings.filePath()));
 }
 
 // The plot draws from the window's sample store: closing it loses nothing.
@@ -457,11 +443,6 @@ void Form2::ChangePartNumber()
         m_plot->setPart(part);
 }
 
-QString Form2::settingsFilePath() const
-{
-    return SettingsFile::path(m_services.settingsFolder);
-}
-
 void Form2::showStatus(const QString &text)
 {
     statusBar()->showMessage(text);
@@ -496,29 +477,6 @@ bool Form2::event(QEvent *event)
     return handled;
 }
 
-qint16 Form2::readPeriodSetting(const QString &key, const QString &defaultText)
-{
-    constexpr int Limit = std::numeric_limits<qint16>::max();
-    const QString text = GetIniSetting(SettingsSection, key, defaultText, settingsFilePath());
-    if (const auto value = Miscellaneous::SecondsToMilliseconds(text, Limit))
-        return qint16(*value);
-    showStatus(QStringLiteral("\"%1\" = %2 in %3 is not a period of 0 to 32.767 seconds; using %4 s.")
-                   .arg(key, Miscellaneous::Quoted(text), settingsFilePath(), defaultText));
-    return qint16(*Miscellaneous::SecondsToMilliseconds(defaultText, Limit));
-}
-
-void Form2::readLogFormatSetting()
-{
-    const QString classic = LogFormat::nameOf(LogFormat::Kind::Classic);
-    const QString text = GetIniSetting(SettingsSection, LogFormatKey, classic, settingsFilePath());
-    const auto kind = LogFormat::kindNamed(text);
-    if (!kind) {
-        showStatus(QStringLiteral("\"%1\" = \"%2\" in %3 is neither classic nor csv; using %4.")
-                       .arg(LogFormatKey, text, settingsFilePath(), classic));
-    }
-    showLogFormat(kind.value_or(LogFormat::Kind::Classic));
-}
-
 void Form2::showLogFormat(LogFormat::Kind kind)
 {
     m_log->setFormat(kind);
@@ -530,9 +488,9 @@ void Form2::chooseLogFormat(LogFormat::Kind kind)
 {
     showLogFormat(kind);
     const QString name = LogFormat::nameOf(kind);
-    if (!IniFile(settingsFilePath()).setValue(SettingsSection, LogFormatKey, name)) {
+    if (!m_settings.saveLogFormat(kind)) {
         showStatus(QStringLiteral("Log Format %1 for the next log; it could not be saved in %2.")
-                       .arg(name, settingsFilePath()));
+                       .arg(name, m_settings.filePath()));
         return;
     }
     showStatus(QStringLiteral("Log Format %1: the next log started is written in it.").arg(name));
@@ -541,11 +499,7 @@ void Form2::chooseLogFormat(LogFormat::Kind kind)
 void Form2::load()
 {
     setWindowTitle(QStringLiteral("mz510x Evaluation Software Version ") + QLatin1String(Version::Text));
-    m_iniFileName = QLatin1String(SettingsFile::Name);
-    GetIniSetting(SettingsSection, QStringLiteral("Write Delay"), QStringLiteral("0.07"), settingsFilePath());
-    if (const QString problem = IniFile(settingsFilePath()).problem(); !problem.isEmpty())
-        showStatus(QStringLiteral("Settings file %1 not read: %2; the defaults hold and nothing is written to it.")
-                       .arg(settingsFilePath(), problem));
+    m_settings.readFile();
 
     const bool opened = m_services.link.openFirstFreeDevice();
     m_linkStatus->opened();
@@ -562,12 +516,10 @@ void Form2::load()
     picTestMode->hide();
     picApplication->show();
 
-    m_refresh->setRefreshIntervalMs(readPeriodSetting(QStringLiteral("Refresh Time"), QStringLiteral("1")));
-    m_log->setLogIntervalMs(readPeriodSetting(QStringLiteral("Log Time"), QStringLiteral("5")));
-    readLogFormatSetting();
-    // Off unless the user turned it on: the key is written only then.
-    const bool verify =
-        IniFile(settingsFilePath()).value(SettingsSection, VerifyWritesKey).trimmed() == QLatin1String("1");
+    m_refresh->setRefreshIntervalMs(m_settings.refreshIntervalMs());
+    m_log->setLogIntervalMs(m_settings.logIntervalMs());
+    showLogFormat(m_settings.logFormat());
+    const bool verify = m_settings.verifyWrites();
     m_services.link.setVerifyWrites(verify);
     mnuVerifyWrites->setChecked(verify);
 
@@ -589,41 +541,16 @@ void Form2::paintBackground()
     showBackground(!picTestMode->isHidden());
 }
 
-std::size_t Form2::firstPaintBytes() const
-{
-    // The widgets' data: their objects, font engines, glyphs and layouts.
-    constexpr std::size_t WidgetBytes = 1 << 20;
-    // Without a display the window's surface is an image on this process's
-    // heap too: the screens, the menu bar and the status bar (taken as a
-    // tenth more), four bytes a pixel. A display's surface is shared memory,
-    // mapped apart.
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-        return WidgetBytes;
-    const QSize screens = screensSize() * devicePixelRatioF();
-    return std::size_t(screens.width()) * std::size_t(screens.height()) * 4 * 11 / 10 + WidgetBytes;
-}
-
 QSize Form2::screensSize() const
 {
     return {Twips::toPixelsX(*this, WidthTwips), Twips::toPixelsY(*this, ScreenTopTwips + ScreenHeightTwips)};
 }
 
-// Each picture is drawn once, at the window's size, when its screen is first
-// shown; the application screen's may have been drawn ahead, for the size the
-// window was to have.
+// The picture of the board sits at the right, where the test-mode screen has
+// its Trim 2 panel: that screen shows the sky without it.
 void Form2::showBackground(bool testModeScreen)
 {
-    SkyPicture &picture = m_backgrounds[testModeScreen ? 1 : 0];
-    if (!testModeScreen && m_backgroundAhead) {
-        m_services.warmUp->finish(); // the picture is complete
-        if (m_backgroundAhead->size() == centralWidget()->size())
-            picture = *m_backgroundAhead;
-        m_backgroundAhead.reset();
-    }
-    if (picture.isNull())
-        picture = drawBackground(centralWidget()->size(), testModeScreen);
-    m_background->setPicture(picture);
+    m_background->showBoard(!testModeScreen);
 }
 
 void Form2::closeEvent(QCloseEvent *event)

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "app/SkyPicture.h"
+#include "app/WindowSettings.h"
 #include "common/Timeline.h"
 #include "panels/PanelState.h"
 #include "panels/ValueRegisterTable.h"
 #include "registers/LogFormat.h"
 #include "samples/SampleStore.h"
 
-#include <QImage>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 #include <array>
-#include <cstddef>
 #include <memory>
-#include <optional>
 
 class AdapterMonitor;
 class BackgroundPicture;
@@ -31,11 +28,9 @@ class ValueRegisterPanel;
 class QAction;
 class LinkStatus;
 class QLabel;
-class QMenu;
 class RefreshService;
 class RegisterLog;
 class SnapshotCommands;
-class StartupWarmUp;
 class TestModeScreen;
 class TestModeSwitch;
 class frmAbout;
@@ -61,14 +56,10 @@ struct Form2Services
     // Tells when the adapter goes and comes back; none: an unplug is only
     // noticed by the failing transactions, and nothing reopens the adapter.
     AdapterMonitor *monitor = nullptr;
-    // Reads the font configuration, and draws the background picture, on
-    // another core while the window starts; none: Qt reads the configuration
-    // when the screens first need a font, and the window draws its picture.
-    StartupWarmUp *warmUp = nullptr;
 };
 
-// The main window: start-up, the menus, the application and test-mode screens,
-// and shutdown. It owns the shared state and wires the panels and services.
+// The main window: it composes the menus, the application and test-mode
+// screens and the services, wires them, and runs start-up and shutdown.
 class Form2 : public QMainWindow
 {
     Q_OBJECT
@@ -85,7 +76,7 @@ public:
     // The start-up steps, before the window is shown.
     void load();
 
-    QString IniFileName() const { return m_iniFileName; }
+    QString IniFileName() const { return m_settings.fileName(); }
     qint16 RefreshIntervalMs() const;
     qint16 LogIntervalMs() const;
     PanelState &panelState() { return m_panelState; }
@@ -116,22 +107,14 @@ private:
     void paintBackground();
     void showBackground(bool testModeScreen);
     QSize screensSize() const;
-    // About what the first paint writes to fresh memory, in bytes.
-    std::size_t firstPaintBytes() const;
     void buildTimedServices();
-    QString settingsFilePath() const;
-    qint16 readPeriodSetting(const QString &key, const QString &defaultText);
     void stopTimedServices();
     void shutdown();
-    void connectMenus();
+    // The test-mode switch, the snapshot commands and the link's status.
+    void connectCommands();
     void showRegistersDialog();
     void showAbout();
     void showPlot();
-    // Every word read from or written to a charger register goes to the
-    // sample store that the plot draws.
-    void connectSamples();
-    void recordRead(quint8 address, std::optional<quint16> word);
-    void recordWrite(quint8 address, quint16 word);
     // After a restore, the panels of the registers it wrote read them again,
     // as their Read buttons do: a refresh or a Write must not send the values
     // they showed before.
@@ -139,7 +122,6 @@ private:
     // The adapter going and coming back, verified writes and the bus health.
     void connectLinkStatus();
     void chooseVerifyWrites(bool on);
-    void readLogFormatSetting();
     void showLogFormat(LogFormat::Kind kind);
     void chooseLogFormat(LogFormat::Kind kind);
     void showMessages();
@@ -154,7 +136,7 @@ private:
     QLabel *m_conditionField = nullptr;
     PanelState m_panelState;
     qint16 m_selectedPart = 0; // index in the part table
-    QString m_iniFileName;
+    WindowSettings m_settings;
     bool m_shutDown = false;
 
     // The plot's samples and marks are stamped on it, so that a change of the
@@ -162,33 +144,12 @@ private:
     Timeline m_timeline;
     SampleStore m_store;
 
-    QMenu *mnuFile = nullptr;
-    QMenu *mnuLogFormat = nullptr;
-    QMenu *mnuView = nullptr;
-    QMenu *mnuI2C = nullptr;
-    QMenu *mnuOptions = nullptr;
-    QMenu *mnuTestModes = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuSaveRegisters = nullptr;
-    QAction *mnuRestoreRegisters = nullptr;
-    QAction *mnuCompareRegisters = nullptr;
-    QAction *mnuMessages = nullptr;
-    QAction *mnuExit = nullptr;
     QAction *mnuLogClassic = nullptr;
     QAction *mnuLogCsv = nullptr;
-    QAction *mnuPlot = nullptr;
     QAction *mnuVerifyWrites = nullptr;
-    QAction *mnuBusHealth = nullptr;
-    QAction *mnuReadWriteI2C = nullptr;
-    QAction *mnuApplication = nullptr;
-    QAction *mnuApplicationTestMode = nullptr;
-    QAction *mnuTestMode = nullptr;
-    QAction *mnuAbout = nullptr;
     QWidget *picApplication = nullptr;
     QWidget *picTestMode = nullptr;
     BackgroundPicture *m_background = nullptr;
-    std::array<SkyPicture, 2> m_backgrounds;       // the application screen's, the test-mode screen's
-    std::shared_ptr<SkyPicture> m_backgroundAhead; // the application screen's, drawn by the warm-up
     QLabel *m_adapterLabel = nullptr;
     ChargeOptionPanel *m_chargeOption = nullptr;
     std::array<ValueRegisterPanel *, ValueRegisters::Count> m_valuePanels{};

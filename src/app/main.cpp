@@ -1,7 +1,6 @@
 #include "Version.h"
 #include "app/CommandLine.h"
 #include "app/Form2.h"
-#include "app/StartupWarmUp.h"
 #include "app/TerminationSignals.h"
 #include "app/WorkFolder.h"
 #include "common/Clock.h"
@@ -12,13 +11,11 @@
 #include "session/AdapterFactory.h"
 #include "session/LinkSession.h"
 #include "trace/BusTrace.h"
-#include "widgets/ApplicationStyle.h"
 #include "widgets/FileDialogService.h"
 #include "widgets/QtMessageService.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTextStream>
 #include <memory>
 
@@ -45,13 +42,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    StartupWarmUp warmUp;
     QApplication app(argc, argv);
-    warmUp.applicationStarted();
-    QApplication::setStyle(new ApplicationStyle);
-    // The warm-up fills the application's list of fonts: on every way out, it
-    // ends before the application does.
-    const auto warmUpDone = qScopeGuard([&warmUp] { warmUp.finish(); });
     QApplication::setApplicationName(QStringLiteral("mz510x-evsw"));
     QApplication::setApplicationDisplayName(QStringLiteral("mz510x EVSW"));
     QApplication::setDesktopFileName(QStringLiteral("mz510x-evsw"));
@@ -115,7 +106,7 @@ int main(int argc, char *argv[])
     });
     const std::unique_ptr<AdapterMonitor> monitor = AdapterFactory::createMonitor(options->adapter, session->adapter());
     Form2 form({link, messages, files, clock, folders.settings, folders.work, options->engineering,
-                AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get(), &warmUp});
+                AdapterFactory::testModeUnreachable(options->adapter, settingsFile), monitor.get()});
     window = &form;
     form.load();
     form.show();

@@ -33,7 +33,7 @@ QLabel *makeValueLabel(const QString &name, QWidget &parent, int top)
 } // namespace
 
 IdentificationPanel::IdentificationPanel(ChipLink &link, MessageService &messages, QWidget *parent)
-    : PanelBox(QStringLiteral("Manufacturer and Device ID (Addr 0xFE-0xFF)"), parent)
+    : QGroupBox(QStringLiteral("Manufacturer and Device ID (Addr 0xFE-0xFF)"), parent)
     , m_link(link)
     , m_messages(messages)
 {

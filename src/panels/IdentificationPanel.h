@@ -1,8 +1,8 @@
 #pragma once
 
 #include "chip/Word.h"
-#include "panels/PanelBox.h"
 
+#include <QGroupBox>
 #include <array>
 
 class BitCell;
@@ -13,7 +13,7 @@ class QLabel;
 // The Manufacturer ID (0xFE) and Device ID (0xFF) of the chip, each as a row
 // of sixteen coloured bit cells and as four hexadecimal digits, beside the
 // values the selected part should answer with. The user compares them by eye.
-class IdentificationPanel : public PanelBox
+class IdentificationPanel : public QGroupBox
 {
     Q_OBJECT
 

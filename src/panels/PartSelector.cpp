@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 PartSelector::PartSelector(QWidget *parent)
-    : PanelBox(QStringLiteral("Part Number"), parent)
+    : QGroupBox(QStringLiteral("Part Number"), parent)
     , m_group(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("frmPartNumber"));

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "panels/PanelBox.h"
+#include <QGroupBox>
 
 class QButtonGroup;
 
 // The "Part Number" frame: one option button per part of the part table.
-class PartSelector : public PanelBox
+class PartSelector : public QGroupBox
 {
     Q_OBJECT
 

@@ -15,7 +15,7 @@
 RegisterFrame::RegisterFrame(const Names &names, const QString &caption, const QString &unit, int maxLength,
                              KeyFilter filter, quint8 address, ChipLink &link, PanelState &state,
                              MessageService &messages, QWidget *parent)
-    : PanelBox(caption, parent)
+    : QGroupBox(caption, parent)
     , m_address(address)
     , m_link(link)
     , m_state(state)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "panels/PanelBox.h"
-
+#include <QGroupBox>
 #include <optional>
 
 class BitRow;
@@ -16,7 +15,7 @@ struct PanelState;
 // bit row, a number field with its unit label, and Read and Write buttons, at
 // the same places in each frame, and the register's way to the chip. The
 // panels built on it add the flows.
-class RegisterFrame : public PanelBox
+class RegisterFrame : public QGroupBox
 {
     Q_OBJECT
 

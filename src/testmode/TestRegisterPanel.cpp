@@ -39,7 +39,7 @@ constexpr int PrefixTop = 6555;
 
 TestRegisterPanel::TestRegisterPanel(const TestRegisters::Member &member, ChipLink &link, MessageService &messages,
                                      QWidget *parent)
-    : PanelBox(QLatin1String(member.frameCaption), parent)
+    : QGroupBox(QLatin1String(member.frameCaption), parent)
     , m_member(member)
     , m_link(link)
     , m_messages(messages)
@@ -184,7 +184,7 @@ bool TestRegisterPanel::eventFilter(QObject *watched, QEvent *event)
         if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             applyField();
     }
-    return PanelBox::eventFilter(watched, event);
+    return QGroupBox::eventFilter(watched, event);
 }
 
 // True when the key is consumed.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "panels/PanelBox.h"
 #include "testmode/TestRegisters.h"
 
+#include <QGroupBox>
 #include <array>
 
 class ChipLink;
@@ -15,7 +15,7 @@ class QPushButton;
 // after the bits, a field of four hexadecimal digits and Read and Write over
 // I2C at device address 1, whatever the bus mode. The boxes are the value; the
 // field follows them and reaches them when it loses the focus.
-class TestRegisterPanel : public PanelBox
+class TestRegisterPanel : public QGroupBox
 {
     Q_OBJECT
 

@@ -1,6 +1,5 @@
 // Start-up and shutdown of the main window on the simulated board.
 #include "app/BackgroundPicture.h"
-#include "app/StartupWarmUp.h"
 #include "app/frmMessages.h"
 #include "common/PeriodicTimer.h"
 #include "simulated/SimulatedBoard.h"
@@ -32,7 +31,6 @@ private slots:
     void noAdapterShowsTheMessageOnceBeforeTheWindow();
     void startUpTouchesNoRegister();
     void backgroundPictureFillsTheWindow();
-    void backgroundDrawnAheadIsTheSame();
     void darkDesktopKeepsTheScreensReadable();
     void engineeringMenusAndTestScreen_data();
     void engineeringMenusAndTestScreen();
@@ -160,26 +158,6 @@ void tst_Startup::backgroundPictureFillsTheWindow()
              qPrintable(corner.name()));
     // The screens are laid out for this size: the window keeps it.
     QCOMPARE(app.form->minimumSize(), app.form->maximumSize());
-}
-
-// The application screen's background drawn on the warm-up's core while the
-// screens are built is the one the window would have drawn.
-void tst_Startup::backgroundDrawnAheadIsTheSame()
-{
-    const auto background = [](StartupWarmUp *warmUp) {
-        AppFixture app;
-        Form2Services services = app.services();
-        services.warmUp = warmUp;
-        app.form = std::make_unique<Form2>(services);
-        app.form->load();
-        QWidget *central = app.form->centralWidget();
-        QImage image(central->size(), QImage::Format_RGB32);
-        central->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        return image;
-    };
-    StartupWarmUp warmUp;
-    warmUp.applicationStarted();
-    QCOMPARE(background(&warmUp), background(nullptr));
 }
 
 // The screens keep dark text over their light picture on a dark desktop,
