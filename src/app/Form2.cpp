@@ -2,7 +2,7 @@
 
 #include "Version.h"
 #include "app/BackgroundPicture.h"
-#include "app/LinkStatus.h"
+#include "app/LinkDisplay.h"
 #include "app/SampleRecorder.h"
 #include "app/SnapshotCommands.h"
 #include "app/frmAbout.h"
@@ -350,18 +350,18 @@ void Form2::connectCommands()
     m_snapshots = new SnapshotCommands(m_services.link, *m_messages, m_services.files, m_services.clock, *this);
     connect(m_snapshots, &SnapshotCommands::statusMessage, this, &Form2::showStatus);
     connect(m_snapshots, &SnapshotCommands::registersRestored, this, &Form2::readRestored);
-    connectLinkStatus();
+    connectLinkDisplay();
 }
 
-void Form2::connectLinkStatus()
+void Form2::connectLinkDisplay()
 {
     QMap<quint8, BitRow *> rows{{Chip::ChargeOption, &m_chargeOption->row()}};
     for (ValueRegisterPanel *panel : m_valuePanels)
         rows.insert(panel->definition().chip().address, &panel->row());
-    m_linkStatus =
-        new LinkStatus(m_services.link, m_services.monitor, *m_adapterLabel, m_services.workFolder, rows, this);
-    connect(m_linkStatus, &LinkStatus::statusMessage, this, &Form2::showStatus);
-    connect(m_linkStatus, &LinkStatus::condition, this, &Form2::setCondition);
+    m_linkDisplay =
+        new LinkDisplay(m_services.link, m_services.monitor, *m_adapterLabel, m_services.workFolder, rows, this);
+    connect(m_linkDisplay, &LinkDisplay::statusMessage, this, &Form2::showStatus);
+    connect(m_linkDisplay, &LinkDisplay::condition, this, &Form2::setCondition);
 }
 
 // The choice holds at once and is kept in the settings.
@@ -438,7 +438,7 @@ void Form2::ChangePartNumber()
     m_identification->showExpectedDevice(QString::fromLatin1(part.partNumberCaption));
     if (m_testModeScreen)
         m_testModeScreen->ChangePartCaptions(m_selectedPart);
-    m_linkStatus->setPart(m_selectedPart);
+    m_linkDisplay->setPart(m_selectedPart);
     if (m_plot)
         m_plot->setPart(part);
 }
@@ -502,7 +502,7 @@ void Form2::load()
     m_settings.readFile();
 
     const bool opened = m_services.link.openFirstFreeDevice();
-    m_linkStatus->opened();
+    m_linkDisplay->opened();
     if (!opened) {
         m_messages->message(nullptr, QStringLiteral("USB Error. Insure USB cable is connected and Driver is working"),
                             ApplicationTitle, MessageService::Icon::None);

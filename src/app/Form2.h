@@ -26,7 +26,7 @@ class InputFileService;
 class PeriodicTimer;
 class ValueRegisterPanel;
 class QAction;
-class LinkStatus;
+class LinkDisplay;
 class QLabel;
 class RefreshService;
 class RegisterLog;
@@ -120,7 +120,7 @@ private:
     // they showed before.
     void readRestored(const QList<Chip::RegisterId> &ids);
     // The adapter going and coming back, verified writes and the bus health.
-    void connectLinkStatus();
+    void connectLinkDisplay();
     void chooseVerifyWrites(bool on);
     void showLogFormat(LogFormat::Kind kind);
     void chooseLogFormat(LogFormat::Kind kind);
@@ -160,7 +160,7 @@ private:
     std::unique_ptr<TestModeScreen> m_testModeScreen;
     TestModeSwitch *m_testModeSwitch = nullptr;
     SnapshotCommands *m_snapshots = nullptr;
-    LinkStatus *m_linkStatus = nullptr;
+    LinkDisplay *m_linkDisplay = nullptr;
     QPointer<frmRegisters> m_registers;
     QPointer<frmAbout> m_about;
     QPointer<frmPlot> m_plot;

@@ -1,4 +1,4 @@
-#include "app/LinkStatus.h"
+#include "app/LinkDisplay.h"
 
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <utility>
 
-LinkStatus::LinkStatus(ChipLink &link, AdapterMonitor *monitor, QLabel &band, QString workFolder,
+LinkDisplay::LinkDisplay(ChipLink &link, AdapterMonitor *monitor, QLabel &band, QString workFolder,
                        QMap<quint8, BitRow *> rows, QObject *parent)
     : QObject(parent)
     , m_link(link)
@@ -19,8 +19,8 @@ LinkStatus::LinkStatus(ChipLink &link, AdapterMonitor *monitor, QLabel &band, QS
     , m_workFolder(std::move(workFolder))
     , m_rows(std::move(rows))
 {
-    connect(&m_link, &ChipLink::stateChanged, this, &LinkStatus::showState);
-    connect(&m_link, &ChipLink::writeMismatch, this, &LinkStatus::showMismatch);
+    connect(&m_link, &ChipLink::stateChanged, this, &LinkDisplay::showState);
+    connect(&m_link, &ChipLink::writeMismatch, this, &LinkDisplay::showMismatch);
     connect(&m_link, &ChipLink::writeVerified, this, [this](quint8 reg) {
         if (BitRow *row = m_rows.value(reg))
             row->markMismatch(0);
@@ -36,8 +36,8 @@ LinkStatus::LinkStatus(ChipLink &link, AdapterMonitor *monitor, QLabel &band, QS
     if (!monitor)
         return;
     m_reconnect = new AdapterReconnect(m_link, *monitor, this);
-    connect(m_reconnect, &AdapterReconnect::reconnected, this, &LinkStatus::showBack);
-    connect(m_reconnect, &AdapterReconnect::otherAdapterIgnored, this, &LinkStatus::statusMessage);
+    connect(m_reconnect, &AdapterReconnect::reconnected, this, &LinkDisplay::showBack);
+    connect(m_reconnect, &AdapterReconnect::otherAdapterIgnored, this, &LinkDisplay::statusMessage);
     connect(m_reconnect, &AdapterReconnect::reopenFailed, this, [this](const QString &adapter) {
         emit statusMessage(
             QStringLiteral("Adapter unplugged: %1 came back but could not be opened; still waiting for it.")
@@ -45,14 +45,14 @@ LinkStatus::LinkStatus(ChipLink &link, AdapterMonitor *monitor, QLabel &band, QS
     });
 }
 
-void LinkStatus::opened()
+void LinkDisplay::opened()
 {
     if (m_reconnect)
         m_reconnect->remember();
     showBand();
 }
 
-void LinkStatus::showBand()
+void LinkDisplay::showBand()
 {
     const QString folder = QStringLiteral("    Work folder: ");
     if (m_link.isUnplugged() && !m_link.lastAdapterName().isEmpty()) {
@@ -68,7 +68,7 @@ void LinkStatus::showBand()
 // The band is one line across the window. Where the whole of it does not fit,
 // the adapter's name loses its middle first, down to a third of the band, then
 // the work folder; the tool tip has the whole line.
-void LinkStatus::showBand(const QString &lead, const QString &name, const QString &middle)
+void LinkDisplay::showBand(const QString &lead, const QString &name, const QString &middle)
 {
     const QString whole = lead + name + middle + m_workFolder;
     const QFontMetricsF metrics(m_band.font());
@@ -89,7 +89,7 @@ void LinkStatus::showBand(const QString &lead, const QString &name, const QStrin
 
 // The adapter's condition has this one writer. Coming back after an unplug
 // is AdapterReconnect's to tell (showBack).
-void LinkStatus::showState(ChipLink::State state, ChipLink::State before, qint16 cause)
+void LinkDisplay::showState(ChipLink::State state, ChipLink::State before, qint16 cause)
 {
     switch (state) {
     case ChipLink::State::Unplugged: showUnplugged(cause); break;
@@ -109,7 +109,7 @@ void LinkStatus::showState(ChipLink::State state, ChipLink::State before, qint16
 
 // The log goes on writing N/A lines, the refresh and the input file go on
 // ticking; every transaction fails at once until the adapter is back.
-void LinkStatus::showUnplugged(qint16 cause)
+void LinkDisplay::showUnplugged(qint16 cause)
 {
     showBand();
     // The field is narrow: the USB identity alone, the band has the whole name.
@@ -123,7 +123,7 @@ void LinkStatus::showUnplugged(qint16 cause)
     }
 }
 
-void LinkStatus::showBack(const QString &adapter)
+void LinkDisplay::showBack(const QString &adapter)
 {
     showBand();
     emit condition(QStringLiteral("adapter"), QString());
@@ -131,7 +131,7 @@ void LinkStatus::showBack(const QString &adapter)
         QStringLiteral("Adapter back: %1; the log, the refresh and the input file carry on.").arg(adapter));
 }
 
-void LinkStatus::showMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing)
+void LinkDisplay::showMismatch(quint8 reg, quint16 written, quint16 readBack, quint16 differing)
 {
     const Chip::Register *known = Chip::registerAt(reg);
     if (!known)

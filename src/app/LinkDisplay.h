@@ -16,13 +16,13 @@ class QLabel;
 // writer of it), the adapter coming back (reopening is
 // AdapterReconnect's, when there is a monitor), the toggles that a verified
 // write found different, and a climbing retry rate.
-class LinkStatus : public QObject
+class LinkDisplay : public QObject
 {
     Q_OBJECT
 
 public:
     // rows: the bit row of each charger register, by address.
-    LinkStatus(ChipLink &link, AdapterMonitor *monitor, QLabel &band, QString workFolder, QMap<quint8, BitRow *> rows,
+    LinkDisplay(ChipLink &link, AdapterMonitor *monitor, QLabel &band, QString workFolder, QMap<quint8, BitRow *> rows,
                QObject *parent = nullptr);
 
     // After the start-up open: takes note of the adapter and shows it.
