@@ -39,6 +39,12 @@ std::string ss(const QString &text)
     return text.toStdString();
 }
 
+// A file's path, as a str or any path-like object (pathlib.Path).
+QString pathOf(const py::handle &path)
+{
+    return qs(py::str(py::module_::import("os").attr("fspath")(path)));
+}
+
 // The exception types, made once when the module is imported.
 struct Errors
 {
@@ -187,10 +193,10 @@ struct Snapshot
 {
     RegisterSnapshot data;
 
-    static Snapshot load(const std::string &path)
+    static Snapshot load(const py::handle &path)
     {
         QString error;
-        const auto snapshot = RegisterSnapshot::load(qs(path), error);
+        const auto snapshot = RegisterSnapshot::load(pathOf(path), error);
         if (!snapshot)
             raise(errors.fileFormatError, error);
         return {*snapshot};
@@ -203,10 +209,10 @@ struct Snapshot
             raise(errors.fileFormatError, error);
         return {*snapshot};
     }
-    void save(const std::string &path) const
+    void save(const py::handle &path) const
     {
         QString error;
-        if (!data.save(qs(path), error))
+        if (!data.save(pathOf(path), error))
             raise(errors.error, error);
     }
     int word(const std::string &name) const { return data.word(registerNamed(name).id); }
@@ -349,7 +355,7 @@ public:
             request.adapter = *option;
         }
         if (!trace.is_none())
-            request.tracePath = qs(py::str(py::module_::import("os").attr("fspath")(trace)));
+            request.tracePath = pathOf(trace);
         request.allowNonUsb = allowNonUsb;
         // The part names the Charge Option bits: the simulated part by default, else the first.
         if (!part.is_none())
@@ -607,7 +613,7 @@ public:
         }
         m_charger.ensureOpen();
         if (!output.is_none()) {
-            m_output.setFileName(qs(py::str(py::module_::import("os").attr("fspath")(output))));
+            m_output.setFileName(pathOf(output));
             QString why = Miscellaneous::OpenToAppend(m_output);
             if (why.isEmpty())
                 why = Miscellaneous::AppendWhole(m_output, CsvFormat::headerRow());
