@@ -10,6 +10,7 @@ Registers go by their keys (mz510x.REGISTERS) or addresses ("0x14"), values in t
 a bad argument is a ValueError, and then nothing is sent.
 """
 
+import os
 from collections import namedtuple as _namedtuple
 
 from . import _mz510x
@@ -42,7 +43,8 @@ adapter that mz510x opens; False for a bus it leaves alone), name, and detail (t
 left alone)."""
 
 
-def open(adapter=None, *, trace=None, part=None, allow_non_usb=False):
+def open(adapter: "str | None" = None, *, trace: "str | os.PathLike[str] | None" = None, part: "str | None" = None,
+         allow_non_usb: bool = False) -> Chip:
     """Opens the charger and returns a Chip; use it in a `with` block, or call close().
 
     adapter: None for the first free USB-to-I2C adapter; "/dev/i2c-7", "i2c-7" or "7" for that bus;
@@ -55,6 +57,6 @@ def open(adapter=None, *, trace=None, part=None, allow_non_usb=False):
     return Chip(adapter, trace, part, allow_non_usb)
 
 
-def adapters(adapter=None):
+def adapters(adapter: "str | None" = None) -> "list[Adapter]":
     """The I2C buses as `mz510x list` lists them, as a list of Adapter; with "sim", the simulated board."""
     return [Adapter(*entry) for entry in _mz510x._adapters(adapter)]
