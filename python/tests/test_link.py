@@ -1,4 +1,5 @@
 import os
+import subprocess
 import threading
 import time
 
@@ -36,10 +37,13 @@ def test_the_part_comes_from_the_simulated_board_or_is_named():
         chip.read("charge-current")
 
 
-def test_adapters_lists_what_the_shell_lists():
-    assert mz510x.adapters("sim") == [mz510x.Adapter("sim", True, "SIM mz5101 evaluation board", "simulated board")]
-    for adapter in mz510x.adapters():
-        assert adapter.bus.startswith("i2c-")
+@pytest.mark.parametrize("adapter", [None, "sim:mz5093"])
+def test_adapters_lists_what_the_shell_lists(shell, adapter):
+    listed = subprocess.run([shell, "list"] + (["--adapter", adapter] if adapter else []),
+                            capture_output=True, text=True).stdout
+    rows = [line.split("\t") for line in listed.splitlines()]
+    assert mz510x.adapters(adapter) == [
+        mz510x.Adapter(bus, use == "use", name, detail) for bus, use, name, detail in rows]
 
 
 def test_every_transfer_failing_is_a_bus_error_with_its_status():
