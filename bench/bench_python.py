@@ -41,7 +41,7 @@ def main():
     print(line.format("What", "Python", "C++", "Overhead"))
     print("|" + "-" * 36 + "|" + "-" * 11 + "|" + "-" * 11 + "|" + "-" * 11 + "|")
     with mz510x.open("sim") as chip:
-        for what, text in (("read", "chip.read(\"charge-current\")"), ("write", "chip.write(\"charge-current\", 2048)")):
+        for what, text in (("read", 'chip.read("charge-current")'), ("write", 'chip.write("charge-current", 2048)')):
             python = per_call_python(chip, what)
             cpp = per_call_cpp(chip, what)
             print(line.format(text, f"{python:.2f} us", f"{cpp:.2f} us", f"{python - cpp:.2f} us"))

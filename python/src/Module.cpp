@@ -95,15 +95,16 @@ quint16 wordOf(const Chip::Register &reg, const py::handle &value)
         raiseValueError(error + QStringLiteral("; nothing was written"));
     }
     if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) {
-        raise(PyExc_TypeError, QStringLiteral("%1 takes a whole number or its text, not %2")
-                                   .arg(QLatin1String(reg.key), qs(py::str(py::type::handle_of(value).attr("__name__")))));
+        raise(PyExc_TypeError,
+              QStringLiteral("%1 takes a whole number or its text, not %2")
+                  .arg(QLatin1String(reg.key), qs(py::str(py::type::handle_of(value).attr("__name__")))));
     }
     const long long number = value.cast<long long>();
     if (number < 0 || number > 0xFFFF) {
-        raiseValueError(QStringLiteral("%1 takes 0 to 65535%2, not %3; nothing was written")
-                            .arg(QLatin1String(reg.key),
-                                 reg.hex ? QString() : QStringLiteral(" ") + QLatin1String(reg.unit))
-                            .arg(number));
+        raiseValueError(
+            QStringLiteral("%1 takes 0 to 65535%2, not %3; nothing was written")
+                .arg(QLatin1String(reg.key), reg.hex ? QString() : QStringLiteral(" ") + QLatin1String(reg.unit))
+                .arg(number));
     }
     return quint16(number);
 }
@@ -115,8 +116,7 @@ int partIndexNamed(const std::string &name)
     QStringList names;
     for (const PartTable::Part &part : PartTable::parts())
         names << QLatin1String(part.name);
-    raiseValueError(
-        QStringLiteral("unknown part '%1'; use one of %2").arg(qs(name), names.join(QStringLiteral(", "))));
+    raiseValueError(QStringLiteral("unknown part '%1'; use one of %2").arg(qs(name), names.join(QStringLiteral(", "))));
 }
 
 QString partName(int index)
@@ -179,12 +179,12 @@ struct Reading
                          .arg(bit);
         }
         const auto warning = RegisterValue::warning(*reg, word);
-        return ss(QStringLiteral("<table><caption>%1 (%2) = %3%4</caption><tr>%5</tr><tr>%6</tr></table>")
-                      .arg(escaped(QLatin1String(reg->name)), RegisterValue::address(*reg),
-                           RegisterValue::withUnit(*reg, word),
-                           warning ? QStringLiteral(" <b style=\"color:#c00\">%1</b>").arg(escaped(*warning))
-                                   : QString(),
-                           names, cells));
+        return ss(
+            QStringLiteral("<table><caption>%1 (%2) = %3%4</caption><tr>%5</tr><tr>%6</tr></table>")
+                .arg(escaped(QLatin1String(reg->name)), RegisterValue::address(*reg),
+                     RegisterValue::withUnit(*reg, word),
+                     warning ? QStringLiteral(" <b style=\"color:#c00\">%1</b>").arg(escaped(*warning)) : QString(),
+                     names, cells));
     }
 };
 
@@ -249,10 +249,10 @@ struct Snapshot
         QString rows;
         for (const Chip::Register &reg : Chip::registers()) {
             const auto warning = RegisterValue::warning(reg, data.word(reg.id));
-            rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>0x%3</td><td>%4</td><td>%5</td></tr>")
-                        .arg(escaped(QLatin1String(reg.name)), RegisterValue::address(reg),
-                             Word::hexOf(data.word(reg.id)), RegisterValue::withUnit(reg, data.word(reg.id)),
-                             escaped(warning.value_or(QString())));
+            rows +=
+                QStringLiteral("<tr><td>%1</td><td>%2</td><td>0x%3</td><td>%4</td><td>%5</td></tr>")
+                    .arg(escaped(QLatin1String(reg.name)), RegisterValue::address(reg), Word::hexOf(data.word(reg.id)),
+                         RegisterValue::withUnit(reg, data.word(reg.id)), escaped(warning.value_or(QString())));
         }
         return ss(QStringLiteral("<table><caption>Snapshot of %1, %2</caption><tr><th>Register</th><th>Address</th>"
                                  "<th>Word</th><th>Value</th><th>Warning</th></tr>%3</table>")
@@ -370,8 +370,9 @@ public:
             raise(errors.error, error);
         m_transfer.emplace(m_connection->link());
         const py::module_ warnings = py::module_::import("warnings");
+        // Said where the script called mz510x.open().
         for (const QString &note : m_connection->notes())
-            warnings.attr("warn")(ss(note), py::reinterpret_borrow<py::object>(PyExc_UserWarning), 1);
+            warnings.attr("warn")(ss(note), py::reinterpret_borrow<py::object>(PyExc_UserWarning), 2);
     }
 
     void close()
@@ -602,7 +603,8 @@ public:
     Log(py::object charger, double period, const py::object &count, const py::object &output)
         : m_chargerObject(std::move(charger))
         , m_charger(m_chargerObject.cast<Charger &>())
-        , m_period(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(period)))
+        , m_period(
+              std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(period)))
     {
         if (!(period >= 0.001 && period <= 86400))
             raiseValueError(QStringLiteral("period takes seconds from 0.001 up to 86400, not %1").arg(period));
@@ -641,12 +643,12 @@ public:
         do
             m_due += m_period;
         while (m_due <= now);
-        Sample sample{++m_samples, QDateTime::currentDateTime(),
-                      std::chrono::duration<double>(now - m_start).count(), reading};
+        Sample sample{++m_samples, QDateTime::currentDateTime(), std::chrono::duration<double>(now - m_start).count(),
+                      reading};
         if (m_output.isOpen()) {
-            const QString why = Miscellaneous::AppendWhole(
-                m_output,
-                CsvFormat::row(sample.number, sample.time, qRound64(sample.elapsed * 1000.0), sample.reading));
+            const QString why =
+                Miscellaneous::AppendWhole(m_output, CsvFormat::row(sample.number, sample.time,
+                                                                    qRound64(sample.elapsed * 1000.0), sample.reading));
             if (!why.isEmpty()) {
                 py::module_::import("warnings")
                     .attr("warn")(ss(QStringLiteral("sample %1 not written to %2: %3; logging goes on")
@@ -746,27 +748,31 @@ PYBIND11_MODULE(_mz510x, module)
     errors.verifyError = newError(module, "VerifyError", errors.error,
                                   "A register read back differently from what was written: .register, .written, "
                                   ".read_back, .bits (the names of the bits that differ).");
-    errors.fileFormatError = newError(module, "FileFormatError",
-                                      py::make_tuple(py::handle(errors.error), py::handle(PyExc_ValueError)),
-                                      "A snapshot file that is not one: the message names the line and the fault.");
+    errors.fileFormatError =
+        newError(module, "FileFormatError", py::make_tuple(py::handle(errors.error), py::handle(PyExc_ValueError)),
+                 "A snapshot file that is not one: the message names the line and the fault.");
     errors.rangeWarning = newError(module, "RangeWarning", PyExc_UserWarning,
                                    "A value outside the register's range was written all the same, as the window "
                                    "does; the text is the window's warning.");
 
     py::class_<Reading>(module, "Reading", "What a register holds, and what that means.")
-        .def_property_readonly("register", [](const Reading &r) { return r.reg->key; }, "Its key: 'charge-current'.")
-        .def_property_readonly("name", [](const Reading &r) { return r.reg->name; }, "Its name: 'Charge Current'.")
+        .def_property_readonly(
+            "register", [](const Reading &r) { return r.reg->key; }, "Its key: 'charge-current'.")
+        .def_property_readonly(
+            "name", [](const Reading &r) { return r.reg->name; }, "Its name: 'Charge Current'.")
         .def_property_readonly("address", [](const Reading &r) { return r.reg->address; })
         .def_readonly("word", &Reading::word, "The 16-bit word.")
-        .def_property_readonly("value", [](const Reading &r) { return r.word; },
-                               "The number in the register's unit (mA, mV); the word for a register shown in hex.")
+        .def_property_readonly(
+            "value", [](const Reading &r) { return r.word; },
+            "The number in the register's unit (mA, mV); the word for a register shown in hex.")
         .def_property_readonly("unit", &Reading::unit, "'mA', 'mV', or None for a register shown in hex.")
-        .def_property_readonly("hex", [](const Reading &r) { return ss(Word::hexOf(r.word)); }, "'F902'.")
+        .def_property_readonly(
+            "hex", [](const Reading &r) { return ss(Word::hexOf(r.word)); }, "'F902'.")
         .def_property_readonly("bits", &Reading::bits, "The set bits by name, bit 15 first: ['11 (2048 mA)'].")
-        .def_property_readonly("not_kept", [](const Reading &r) { return quint16(~r.reg->keptBits); },
-                               "The bits that the chip does not keep on a write, as a mask (all of a read-only register).")
-        .def_property_readonly("warning", &Reading::warning,
-                               "The window's range warning for this value, or None.")
+        .def_property_readonly(
+            "not_kept", [](const Reading &r) { return quint16(~r.reg->keptBits); },
+            "The bits that the chip does not keep on a write, as a mask (all of a read-only register).")
+        .def_property_readonly("warning", &Reading::warning, "The window's range warning for this value, or None.")
         .def("__int__", [](const Reading &r) { return r.word; })
         .def("__repr__", &Reading::repr)
         .def("_repr_html_", &Reading::html);
@@ -777,11 +783,11 @@ PYBIND11_MODULE(_mz510x, module)
                     "Reads a snapshot file; raises FileFormatError naming the line of a fault.")
         .def_static("parse", &Snapshot::parse, py::arg("content"), "A snapshot from a file's content (bytes).")
         .def("save", &Snapshot::save, py::arg("path"), "Writes the file whole, through a temporary file.")
-        .def("to_text", [](const Snapshot &s) { return ss(QString::fromUtf8(s.data.toText())); },
-             "The file's text.")
+        .def(
+            "to_text", [](const Snapshot &s) { return ss(QString::fromUtf8(s.data.toText())); }, "The file's text.")
         .def_property_readonly("part", [](const Snapshot &s) { return ss(partName(s.data.partIndex)); })
-        .def_property_readonly("time", [](const Snapshot &s) { return awareTime(s.data.time); },
-                               "When it was taken, an aware datetime.")
+        .def_property_readonly(
+            "time", [](const Snapshot &s) { return awareTime(s.data.time); }, "When it was taken, an aware datetime.")
         .def_property_readonly("words", &Snapshot::words, "{register: word} in file order.")
         .def("__getitem__", &Snapshot::word)
         .def("__setitem__", &Snapshot::setWord)
@@ -793,8 +799,8 @@ PYBIND11_MODULE(_mz510x, module)
 
     py::class_<Sample>(module, "Sample", "One sample of the log: the four charger registers.")
         .def_readonly("number", &Sample::number, "From 1.")
-        .def_property_readonly("time", [](const Sample &s) { return awareTime(s.time); },
-                               "The local time, an aware datetime.")
+        .def_property_readonly(
+            "time", [](const Sample &s) { return awareTime(s.time); }, "The local time, an aware datetime.")
         .def_readonly("elapsed", &Sample::elapsed, "Seconds since the first sample, on a steady clock.")
         .def("__getitem__", &Sample::get, "The word of a register, or None when it could not be read.")
         .def_property_readonly("words", &Sample::words)
@@ -824,17 +830,20 @@ PYBIND11_MODULE(_mz510x, module)
              "written with a RangeWarning. With verify, reads it back and returns the Reading; raises "
              "VerifyError when the chip does not hold what was written. Nothing is sent on a bad value.")
         .def("__getitem__", [](Charger &c, const std::string &name) { return c.read(name).word; })
-        .def("__setitem__", [](Charger &c, const std::string &name, const py::handle &value) { c.write(name, value, false); })
+        .def("__setitem__",
+             [](Charger &c, const std::string &name, const py::handle &value) { c.write(name, value, false); })
         .def("snapshot", &Charger::snapshot, "The six registers.")
         .def("restore", &Charger::restore, py::arg("snapshot"), py::arg("verify") = false, py::arg("force") = false,
              "Writes input-current, charge-voltage, charge-current, then charge-option (never the IDs); returns "
              "the keys written. A snapshot of another part is refused unless force.")
-        .def("log", [](py::object self, double period, py::object count, py::object output) {
-                 return std::make_unique<Log>(std::move(self), period, count, output);
-             },
-             py::arg("period"), py::arg("count") = py::none(), py::arg("output") = py::none(),
-             "Samples the four charger registers every period seconds, the first at once, count times (or until "
-             "stopped); with output, appends each sample to that CSV file. Ctrl+C ends it between samples.")
+        .def(
+            "log",
+            [](py::object self, double period, py::object count, py::object output) {
+                return std::make_unique<Log>(std::move(self), period, count, output);
+            },
+            py::arg("period"), py::arg("count") = py::none(), py::arg("output") = py::none(),
+            "Samples the four charger registers every period seconds, the first at once, count times (or until "
+            "stopped); with output, appends each sample to that CSV file. Ctrl+C ends it between samples.")
         .def("_time_transfers", &Charger::timeTransfers)
         .def("__enter__", [](py::object self) { return self; })
         .def("__exit__", [](Charger &c, py::args) { c.close(); })

@@ -29,8 +29,8 @@ def test_the_type_stub_names_what_the_module_has():
         cls = getattr(_mz510x, name)
         if members is None or issubclass(cls, BaseException):
             continue
-        real = {m for m in vars(cls) if not m.startswith("__") or m in ("__getitem__", "__setitem__", "__enter__",
-                                                                          "__exit__", "__next__", "__iter__", "__int__")}
+        special = {"__getitem__", "__setitem__", "__enter__", "__exit__", "__next__", "__iter__", "__int__"}
+        real = {m for m in vars(cls) if not m.startswith("__") or m in special}
         assert real - {"__init__"} <= members, name
 
 
