@@ -25,6 +25,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace py = pybind11;
 
@@ -419,15 +420,10 @@ public:
     Reading read(const std::string &name)
     {
         const Chip::Register &reg = registerNamed(name);
-        ensureOpen();
-        std::optional<quint16> word;
-        {
-            py::gil_scoped_release release;
-            std::lock_guard lock(m_mutex);
-            word = m_transfer->read(reg);
-        }
+        Failure failure;
+        const auto word = onBus([&] { return m_transfer->read(reg); }, failure);
         if (!word)
-            raiseBusError(&reg);
+            raiseBusError(&reg, failure);
         return {&reg, *word, m_partIndex};
     }
 
@@ -437,49 +433,40 @@ public:
         if (!Chip::isWritable(reg))
             raiseValueError(QStringLiteral("%1 is read-only; nothing was written").arg(QLatin1String(reg.key)));
         const quint16 word = wordOf(reg, value);
-        ensureOpen();
-        bool written = false;
-        bool sent = false;
-        std::optional<quint16> held;
-        {
-            py::gil_scoped_release release;
-            std::lock_guard lock(m_mutex);
-            m_transfer->setPartIndex(m_partIndex);
-            written = m_transfer->write(reg, word, verify);
-            sent = m_transfer->sent();
-            held = m_transfer->readBack();
-        }
-        if (sent)
+        Failure failure;
+        const bool written = onBus(
+            [&] {
+                m_transfer->setPartIndex(m_partIndex);
+                return m_transfer->write(reg, word, verify);
+            },
+            failure);
+        if (failure.sent)
             warnAboutRange(reg, word);
         if (!written) {
-            if (sent && held)
-                raiseVerifyError(reg, word, *held, m_transfer->error());
-            raiseBusError(&reg);
+            if (failure.sent && failure.readBack)
+                raiseVerifyError(reg, word, *failure.readBack, failure.text);
+            raiseBusError(&reg, failure);
         }
         if (!verify)
             return py::none();
         // The chip keeps only some bits: a value outside them is not what it now holds.
-        if (*held != word) {
-            raiseVerifyError(reg, word, *held,
+        const quint16 held = *failure.readBack;
+        if (held != word) {
+            raiseVerifyError(reg, word, held,
                              QStringLiteral("%1 holds %2, not the %3 written: the chip keeps only bits %4")
-                                 .arg(QLatin1String(reg.key), RegisterValue::withUnit(reg, *held),
+                                 .arg(QLatin1String(reg.key), RegisterValue::withUnit(reg, held),
                                       RegisterValue::withUnit(reg, word), RegisterBits::ranges(reg.keptBits)));
         }
-        return py::cast(Reading{&reg, *held, m_partIndex});
+        return py::cast(Reading{&reg, held, m_partIndex});
     }
 
     Snapshot snapshot()
     {
-        ensureOpen();
-        std::optional<RegisterSnapshot> snapshot;
         const QDateTime now = QDateTime::currentDateTime();
-        {
-            py::gil_scoped_release release;
-            std::lock_guard lock(m_mutex);
-            snapshot = m_transfer->snapshot(m_partIndex, now);
-        }
+        Failure failure;
+        const auto snapshot = onBus([&] { return m_transfer->snapshot(m_partIndex, now); }, failure);
         if (!snapshot)
-            raiseBusError(nullptr);
+            raiseBusError(nullptr, failure);
         return {*snapshot};
     }
 
@@ -492,61 +479,64 @@ public:
                                            "with force=True")
                                 .arg(::partName(snapshot.data.partIndex), ::partName(m_partIndex)));
         }
-        ensureOpen();
         QList<const Chip::Register *> written;
-        bool restored = false;
-        {
-            py::gil_scoped_release release;
-            std::lock_guard lock(m_mutex);
-            m_transfer->setPartIndex(snapshot.data.partIndex);
-            restored = m_transfer->restore(snapshot.data, verify, written);
+        Failure failure;
+        const bool restored = onBus(
+            [&] {
+                m_transfer->setPartIndex(snapshot.data.partIndex);
+                return m_transfer->restore(snapshot.data, verify, written);
+            },
+            failure);
+        if (!restored) {
+            // The register that failed: the last one sent when its read-back did, else the next.
+            if (!failure.sent)
+                raiseBusError(&Chip::registerOf(RegisterSnapshot::RestoreOrder[std::size_t(written.size())]), failure);
+            const Chip::Register &reg = *written.last();
+            if (failure.readBack)
+                raiseVerifyError(reg, snapshot.data.word(reg.id), *failure.readBack, failure.text);
+            raiseBusError(&reg, failure);
         }
         std::vector<std::string> keys;
         for (const Chip::Register *reg : std::as_const(written))
             keys.push_back(reg->key);
-        if (!restored) {
-            // The register that failed: the last one sent when its read-back did, else the next.
-            if (!m_transfer->sent())
-                raiseBusError(&Chip::registerOf(RegisterSnapshot::RestoreOrder[std::size_t(written.size())]));
-            const Chip::Register &reg = *written.last();
-            if (const auto held = m_transfer->readBack())
-                raiseVerifyError(reg, snapshot.data.word(reg.id), *held, m_transfer->error());
-            raiseBusError(&reg);
-        }
         return keys;
     }
 
-    // The four charger registers; nothing when one cannot be read (the
-    // first failure is in failure, with its register).
+    // The four charger registers, each read or failed.
     Samples::Reading sample()
     {
-        Samples::Reading reading;
-        py::gil_scoped_release release;
-        std::lock_guard lock(m_mutex);
-        for (int c = 0; c < Samples::ChannelCount; ++c) {
-            if (const auto word = m_transfer->read(Chip::registerOf(LoggedRegisters[c])))
-                reading.set(Samples::Channel(c), *word);
-            else
-                reading.fail(Samples::Channel(c));
-        }
-        return reading;
+        Failure failure;
+        return onBus(
+            [&] {
+                Samples::Reading reading;
+                for (int c = 0; c < Samples::ChannelCount; ++c) {
+                    if (const auto word = m_transfer->read(Chip::registerOf(LoggedRegisters[c])))
+                        reading.set(Samples::Channel(c), *word);
+                    else
+                        reading.fail(Samples::Channel(c));
+                }
+                return reading;
+            },
+            failure);
     }
 
     // The same transfer n times in C++, for the benchmark: seconds taken.
     double timeTransfers(const std::string &name, const std::string &what, int count)
     {
         const Chip::Register &reg = registerNamed(name);
-        ensureOpen();
-        py::gil_scoped_release release;
-        std::lock_guard lock(m_mutex);
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < count; ++i) {
-            if (what == "read")
-                (void)m_transfer->read(reg);
-            else
-                (void)m_transfer->write(reg, 2048, false);
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        Failure failure;
+        return onBus(
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                for (int i = 0; i < count; ++i) {
+                    if (what == "read")
+                        (void)m_transfer->read(reg);
+                    else
+                        (void)m_transfer->write(reg, 2048, false);
+                }
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            },
+            failure);
     }
 
     void ensureOpen() const
@@ -556,15 +546,47 @@ public:
     }
 
 private:
-    [[noreturn]] void raiseBusError(const Chip::Register *reg)
+    // What a call on the bus left for its exception, taken while the bus was its own.
+    struct Failure
     {
-        const bool unplugged = m_connection->link().isUnplugged();
-        const qint16 status = unplugged ? AdapterStatus::Unplugged : m_connection->lastStatus();
+        QString text;
+        bool sent = false; // the last write went through
+        std::optional<quint16> readBack;
+        qint16 status = 0;
+        bool unplugged = false;
+    };
+
+    // Runs work on the bus: without the GIL, in turn with other threads, and
+    // the bus trace written when it is done, so that no line waits for a later
+    // call (the script may sleep, or end by a signal, in between).
+    template<typename Work>
+    std::invoke_result_t<Work &> onBus(Work work, Failure &failure)
+    {
+        std::optional<std::invoke_result_t<Work &>> result;
+        {
+            py::gil_scoped_release release;
+            std::lock_guard lock(m_mutex);
+            if (m_connection) {
+                result = work();
+                const bool unplugged = m_connection->link().isUnplugged();
+                failure = {m_transfer->error(), m_transfer->sent(), m_transfer->readBack(),
+                           unplugged ? AdapterStatus::Unplugged : m_connection->lastStatus(), unplugged};
+                if (BusTrace *trace = m_connection->trace())
+                    trace->flush();
+            }
+        }
+        if (!result)
+            ensureOpen(); // closed by another thread meanwhile
+        return std::move(*result);
+    }
+
+    [[noreturn]] void raiseBusError(const Chip::Register *reg, const Failure &failure)
+    {
         py::dict attributes;
         attributes["register"] = reg ? py::object(py::str(reg->key)) : py::none();
-        attributes["status"] = status;
-        attributes["description"] = ss(AdapterStatus::describe(status));
-        raise(unplugged ? errors.unplugged : errors.busError, m_transfer->error(), attributes);
+        attributes["status"] = failure.status;
+        attributes["description"] = ss(AdapterStatus::describe(failure.status));
+        raise(failure.unplugged ? errors.unplugged : errors.busError, failure.text, attributes);
     }
 
     [[noreturn]] void raiseVerifyError(const Chip::Register &reg, quint16 written, quint16 held, const QString &text)

@@ -108,9 +108,10 @@ def test_a_bad_value_sends_nothing(charger, register, value, error, message):
         assert "SMB_" not in trace.read()
 
 
-def test_the_bus_trace_names_each_transfer(tmp_path):
+def test_the_bus_trace_has_each_transfer_when_the_call_returns(tmp_path):
     trace = tmp_path / "bus.txt"
     with mz510x.open("sim", trace=trace) as chip:
         chip.write("charge-current", 2048)
-    words = [line.split()[1:] for line in trace.read_text().splitlines() if "SMB_" in line]
-    assert words == [["SMB_WRITE_WORD", "addr=18", "reg=0x14", "data=0800", "status=0"]]
+        # Written at once: a script may sleep, or be ended by a signal, before its next call.
+        words = [line.split()[1:] for line in trace.read_text().splitlines() if "SMB_" in line]
+        assert words == [["SMB_WRITE_WORD", "addr=18", "reg=0x14", "data=0800", "status=0"]]
