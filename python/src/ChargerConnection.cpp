@@ -1,10 +1,7 @@
 #include "ChargerConnection.h"
 
-#include "adapter/AdapterFactory.h"
 #include "common/MessageService.h"
-
-#include <QDir>
-#include <QStandardPaths>
+#include "registers/SettingsFile.h"
 
 namespace {
 // The adapter's messages, kept for the script; a question is answered by
@@ -34,16 +31,6 @@ private:
 };
 } // namespace
 
-qint16 ChargerConnection::StatusKeeper::AdapterSmbReadWord(qint16 &command, qint16 &word, qint16 address)
-{
-    return m_lastStatus = ForwardingAdapter::AdapterSmbReadWord(command, word, address);
-}
-
-qint16 ChargerConnection::StatusKeeper::AdapterSmbWriteWord(qint16 command, qint16 &word, qint16 address)
-{
-    return m_lastStatus = ForwardingAdapter::AdapterSmbWriteWord(command, word, address);
-}
-
 std::unique_ptr<ChargerConnection> ChargerConnection::open(const Request &request, QString &error)
 {
     std::unique_ptr<ChargerConnection> connection(new ChargerConnection);
@@ -51,29 +38,24 @@ std::unique_ptr<ChargerConnection> ChargerConnection::open(const Request &reques
     QStringList &notes = connection->m_notes;
     ScriptMessages messages(request.allowNonUsb, notes);
     // The window's settings file, for the adapter's settings; never written here.
-    const QString settingsFile = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                                     .filePath(QStringLiteral("mz510x/mz510xEV.ini"));
+    const QString settingsFile = SettingsFile::path(SettingsFile::userFolder());
     // Problems are kept while it opens; later ones come back as exceptions.
-    connection->m_adapter =
-        AdapterFactory::create(request.adapter, {messages, settingsFile, [opening](const QString &text) {
-                                                     if (opening->m_opening)
-                                                         opening->m_notes << text;
-                                                 }});
-    AdapterControl *adapter = connection->m_adapter.get();
-    if (!request.tracePath.isEmpty()) {
-        connection->m_trace = std::make_unique<BusTrace>(*adapter, request.tracePath);
-        if (!connection->m_trace->isOpen()) {
-            error = QStringLiteral("cannot write the bus trace %1: %2; name a file in a folder you can write to")
-                        .arg(request.tracePath, connection->m_trace->errorString());
-            return nullptr;
-        }
-        adapter = &connection->m_trace->adapter();
+    QString traceError;
+    connection->m_session = LinkSession::build(request.adapter, request.tracePath,
+                                               {messages, settingsFile,
+                                                [opening](const QString &text) {
+                                                    if (opening->m_opening)
+                                                        opening->m_notes << text;
+                                                }},
+                                               traceError);
+    if (!connection->m_session) {
+        error = QStringLiteral("cannot write the bus trace %1: %2; name a file in a folder you can write to")
+                    .arg(request.tracePath, traceError);
+        return nullptr;
     }
-    connection->m_statusKeeper = std::make_unique<StatusKeeper>(*adapter);
-    connection->m_link = std::make_unique<ChipLink>(*connection->m_statusKeeper);
-    const bool opened = connection->m_link->openFirstFreeDevice();
+    connection->m_opened = connection->link().openFirstFreeDevice();
     connection->m_opening = false;
-    if (!opened) {
+    if (!connection->m_opened) {
         const QString what = request.adapter.devicePath.isEmpty()
                                  ? QStringLiteral("no USB I2C adapter could be opened; plug one in "
                                                   "(mz510x.adapters() lists what is found), or use adapter=\"sim\"")
@@ -81,7 +63,6 @@ std::unique_ptr<ChargerConnection> ChargerConnection::open(const Request &reques
                                                   "used")
                                        .arg(request.adapter.devicePath);
         error = notes.isEmpty() ? what : notes.join(QStringLiteral("; "));
-        connection->m_link.reset();
         return nullptr;
     }
     return connection;
@@ -89,8 +70,8 @@ std::unique_ptr<ChargerConnection> ChargerConnection::open(const Request &reques
 
 ChargerConnection::~ChargerConnection()
 {
-    if (m_link)
-        m_link->closeDevice();
-    if (m_trace)
-        m_trace->flush();
+    if (m_opened)
+        link().closeDevice();
+    if (BusTrace *trace = m_session ? m_session->trace() : nullptr)
+        trace->flush();
 }

@@ -1,18 +1,14 @@
 #pragma once
 
-#include "adapter/AdapterControl.h"
-#include "adapter/AdapterOption.h"
-#include "adapter/BusTrace.h"
-#include "adapter/ChipLink.h"
-#include "adapter/ForwardingAdapter.h"
+#include "session/LinkSession.h"
 
 #include <QStringList>
 #include <memory>
 
-// The way to the chip for a script: the adapter that an adapter option names
-// (the first free USB adapter by default), the bus trace in front of it when a
-// file is named, and the chip link, opened. The shell's session builds the
-// same for one command; both belong in one function of the widget-free core.
+// The way to the chip for a script: the session that an adapter option names
+// (the first free USB adapter by default, the bus trace in front of it when a
+// file is named), opened, with the script's answer to the question that a bus
+// of the computer asks.
 class ChargerConnection
 {
 public:
@@ -32,33 +28,17 @@ public:
     ChargerConnection(const ChargerConnection &) = delete;
     ChargerConnection &operator=(const ChargerConnection &) = delete;
 
-    ChipLink &link() { return *m_link; }
+    ChipLink &link() { return m_session->link(); }
     // What the adapter said while it opened (a bus opened on allowNonUsb).
     QStringList notes() const { return m_notes; }
-    // The status of the adapter's last SMBus word transfer: what a failed
-    // read or write of a register ended with.
-    qint16 lastStatus() const { return m_statusKeeper->lastStatus(); }
-    BusTrace *trace() { return m_trace.get(); }
+    BusTrace *trace() { return m_session->trace(); }
 
 private:
-    class StatusKeeper : public ForwardingAdapter
-    {
-    public:
-        using ForwardingAdapter::ForwardingAdapter;
-        qint16 AdapterSmbReadWord(qint16 &command, qint16 &word, qint16 address) override;
-        qint16 AdapterSmbWriteWord(qint16 command, qint16 &word, qint16 address) override;
-        qint16 lastStatus() const { return m_lastStatus; }
-
-    private:
-        qint16 m_lastStatus = 0;
-    };
-
     ChargerConnection() = default;
 
+    // Declared before the session, whose adapter reports into them until it is gone.
     QStringList m_notes;
     bool m_opening = true;
-    std::unique_ptr<AdapterControl> m_adapter;
-    std::unique_ptr<BusTrace> m_trace;
-    std::unique_ptr<StatusKeeper> m_statusKeeper;
-    std::unique_ptr<ChipLink> m_link;
+    bool m_opened = false;
+    std::unique_ptr<LinkSession> m_session;
 };

@@ -8,17 +8,17 @@
 
 #include "ChargerConnection.h"
 #include "Version.h"
-#include "adapter/AdapterFactory.h"
 #include "adapter/AdapterStatus.h"
-#include "adapter/SysfsI2cBuses.h"
-#include "automation/RegisterSnapshot.h"
-#include "automation/RegisterTransfer.h"
 #include "chip/PartTable.h"
 #include "chip/RegisterBits.h"
 #include "chip/RegisterValue.h"
 #include "chip/Word.h"
 #include "common/Miscellaneous.h"
+#include "i2cdev/SysfsI2cBuses.h"
+#include "registers/RegisterSnapshot.h"
+#include "registers/RegisterTransfer.h"
 #include "samples/CsvFormat.h"
+#include "session/AdapterFactory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -570,7 +570,7 @@ private:
                 result = work();
                 const bool unplugged = m_connection->link().isUnplugged();
                 failure = {m_transfer->error(), m_transfer->sent(), m_transfer->readBack(),
-                           unplugged ? AdapterStatus::Unplugged : m_connection->lastStatus(), unplugged};
+                           qint16(unplugged ? AdapterStatus::Unplugged : m_transfer->status()), unplugged};
                 if (BusTrace *trace = m_connection->trace())
                     trace->flush();
             }

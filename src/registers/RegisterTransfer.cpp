@@ -12,6 +12,7 @@ RegisterTransfer::RegisterTransfer(ChipLink &link)
 
 bool RegisterTransfer::failed(const QString &what, const Chip::Register &reg, qint32 status)
 {
+    m_status = status;
     // An unplugged adapter gets no second attempt.
     const QString attempts = status == AdapterStatus::Unplugged
                                  ? QString()

@@ -30,6 +30,8 @@ public:
     bool restore(const RegisterSnapshot &snapshot, bool verify, QList<const Chip::Register *> &written);
 
     QString error() const { return m_error; }
+    // The status of the last transaction that failed.
+    qint32 status() const { return m_status; }
     // Whether the last write reached the chip, even when its check failed.
     bool sent() const { return m_sent; }
     // What the last verified write read back.
@@ -43,6 +45,7 @@ private:
 
     ChipLink &m_link;
     QString m_error;
+    qint32 m_status = 0;
     bool m_sent = false;
     std::optional<quint16> m_readBack;
     int m_partIndex = 0; // names the Charge Option bits of a mismatch
