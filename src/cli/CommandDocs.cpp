@@ -170,8 +170,8 @@ QString CommandDocs::manPage()
                            ".TP\n.I ~/.config/mz510x/mz510xEV.ini\n"
                            "The window's settings, read for the I2C Test Address; never written.\n"
                            ".TP\n.I ~/.config/mz510x/store\\-spool\\-*.sqlite\n"
-                           "The samples of mz510x log \\-\\-store that wait for a PostgreSQL server to come back; "
-                           "sent and removed when it does, or at the next start.\n"
+                           "The samples of mz510x log \\-\\-store that wait for a PostgreSQL server to\n"
+                           "come back; sent and removed when it does, or at the next start.\n"
                            ".TP\n.I /etc/udev/rules.d/60\\-mz510x\\-i2c.rules\n"
                            "The udev rule that opens the USB adapters' nodes to their users.\n");
     return text;

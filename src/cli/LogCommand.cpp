@@ -1,28 +1,28 @@
 #include "cli/LogCommand.h"
 
+#include "Version.h"
 #include "automation/RegisterTransfer.h"
+#include "chip/PartTable.h"
 #include "cli/ChipSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
 #include "cli/Invocation.h"
 #include "cli/StopSignals.h"
-#include "chip/PartTable.h"
 #include "common/Miscellaneous.h"
 #include "hotplug/AdapterMonitor.h"
 #include "hotplug/AdapterReconnect.h"
 #include "i2cdev/SysfsI2cBuses.h"
 #include "session/AdapterFactory.h"
 #include "store/RunWriter.h"
-#include "Version.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QUuid>
-#include <QSocketNotifier>
 #include <QTimer>
+#include <QUuid>
 #include <cstdio>
 
 namespace {
@@ -114,6 +114,23 @@ int LogCommand::prepare()
             return Exit::Usage;
         }
     }
+    if (m_invocation.values.contains(QStringLiteral("store"))) {
+        QString why;
+        const auto url = StoreUrl::parse(m_invocation.value(QStringLiteral("store")), why);
+        if (!url) {
+            m_console.error(why);
+            return Exit::Usage;
+        }
+        // The spool lies beside the window's settings file.
+        const QString settings = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                     .filePath(QStringLiteral("mz510x"));
+        m_store = std::make_unique<RunWriter>(*url, RunWriter::spoolPath(settings, *url),
+                                              [this](const QString &text) { m_console.error(text); });
+        if (!m_store->open(why)) {
+            m_console.error(why);
+            return Exit::Failed;
+        }
+    }
     const QString path = m_invocation.value(QStringLiteral("output"));
     QString why;
     if (path.isEmpty()) {
@@ -129,22 +146,6 @@ int LogCommand::prepare()
         m_console.error(
             QStringLiteral("cannot write the log to %1: %2; name a file in a folder you can write to").arg(path, why));
         return Exit::Usage;
-    }
-    if (m_invocation.values.contains(QStringLiteral("store"))) {
-        const auto url = StoreUrl::parse(m_invocation.value(QStringLiteral("store")), why);
-        if (!url) {
-            m_console.error(why);
-            return Exit::Usage;
-        }
-        // The spool lies beside the window's settings file.
-        const QString settings =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("mz510x"));
-        m_store = std::make_unique<RunWriter>(*url, RunWriter::spoolPath(settings, *url),
-                                              [this](const QString &text) { m_console.error(text); });
-        if (!m_store->open(why)) {
-            m_console.error(why);
-            return Exit::Failed;
-        }
     }
     return Exit::Done;
 }

@@ -24,7 +24,7 @@ QByteArray header(Format format);
 struct Sample
 {
     qint64 number = 0;
-    QDateTime time;       // local
+    QDateTime time;        // local
     qint64 startMsecs = 0; // the first sample's time
     qint64 elapsedMs = 0;  // since the first sample, by a steady clock
     qint64 periodMs = 0;

@@ -22,7 +22,7 @@ struct RunRecord
     QString programVersion;
     QDateTime started; // the first sample's time
     qint64 periodMs = 0;
-    QString logFormat; // the format the log wrote: classic, csv or jsonl
+    QString logFormat;  // the format the log wrote: classic, csv or jsonl
     qint64 samples = 0; // filled in by the run list
 };
 

@@ -78,7 +78,8 @@ std::unique_ptr<Store> Store::open(const StoreUrl &url, QString &error)
         database.setDatabaseName(url.path);
     }
     if (!database.open()) {
-        error = QStringLiteral("cannot open the store %1: %2").arg(url.text(), database.lastError().text().simplified());
+        error =
+            QStringLiteral("cannot open the store %1: %2").arg(url.text(), database.lastError().text().simplified());
         return nullptr;
     }
     QSqlQuery setup(database);
@@ -205,7 +206,8 @@ bool Store::removeSamples(const QString &runId, qint64 upTo)
     query.addBindValue(upTo);
     if (!query.exec())
         return failed(query.lastError().text());
-    query.prepare(QStringLiteral("DELETE FROM runs WHERE id = ? AND NOT EXISTS (SELECT 1 FROM samples WHERE run_id = ?)"));
+    query.prepare(
+        QStringLiteral("DELETE FROM runs WHERE id = ? AND NOT EXISTS (SELECT 1 FROM samples WHERE run_id = ?)"));
     query.addBindValue(runId);
     query.addBindValue(runId);
     return query.exec() || failed(query.lastError().text());

@@ -33,7 +33,7 @@ public:
 
     struct RunFilter
     {
-        QString board; // the USB serial number, or the port ("sim"); empty: every board
+        QString board;   // the USB serial number, or the port ("sim"); empty: every board
         QDateTime since; // invalid: from the first
     };
     // In the order they started, each with its number of samples.

@@ -17,9 +17,10 @@ QStringList statements(StoreUrl::Kind kind)
         QStringLiteral("CREATE TABLE runs (id %ID% PRIMARY KEY, usb_vendor text, usb_product text, usb_serial text, "
                        "port text NOT NULL, part text NOT NULL, host text NOT NULL, program_version text NOT NULL, "
                        "started %TIME% NOT NULL, period_ms bigint NOT NULL, log_format text NOT NULL)"),
-        QStringLiteral("CREATE TABLE samples (run_id %ID% NOT NULL REFERENCES runs (id), sample bigint NOT NULL, "
-                       "time %TIME% NOT NULL, elapsed_ms bigint NOT NULL, charge_option integer, charge_current integer, "
-                       "charge_voltage integer, input_current integer, PRIMARY KEY (run_id, sample))"),
+        QStringLiteral(
+            "CREATE TABLE samples (run_id %ID% NOT NULL REFERENCES runs (id), sample bigint NOT NULL, "
+            "time %TIME% NOT NULL, elapsed_ms bigint NOT NULL, charge_option integer, charge_current integer, "
+            "charge_voltage integer, input_current integer, PRIMARY KEY (run_id, sample))"),
         QStringLiteral("CREATE TABLE writes (run_id %ID% NOT NULL REFERENCES runs (id), time %TIME% NOT NULL, "
                        "register integer NOT NULL, word integer NOT NULL, source text NOT NULL "
                        "CHECK (source IN ('write', 'refresh', 'input file', 'restore')))"),

@@ -65,8 +65,8 @@ std::optional<StoreUrl> StoreUrl::parse(const QString &text, QString &error)
         if (key != QLatin1String("sslmode"))
             return refused(error, QStringLiteral("the store's URL takes sslmode alone, not '%1'").arg(key));
         if (!SslModes.contains(value)) {
-            return refused(error, QStringLiteral("sslmode takes %1, not '%2'")
-                                      .arg(SslModes.join(QStringLiteral(", ")), value));
+            return refused(
+                error, QStringLiteral("sslmode takes %1, not '%2'").arg(SslModes.join(QStringLiteral(", ")), value));
         }
         store.sslMode = value;
     }

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -33,7 +32,8 @@ public:
         if (geteuid() == 0) {
             const passwd *user = getpwnam(User);
             if (!user) {
-                m_error = QStringLiteral("the user %1 is missing (scripts/install-deps makes it)").arg(QLatin1String(User));
+                m_error =
+                    QStringLiteral("the user %1 is missing (scripts/install-deps makes it)").arg(QLatin1String(User));
                 return;
             }
             m_uid = user->pw_uid;
@@ -43,9 +43,10 @@ public:
             }
         }
         m_port = freePort();
-        if (!tool(QStringLiteral("initdb"), {QStringLiteral("-D"), dataFolder(), QStringLiteral("-U"),
-                                             QStringLiteral("mz"), QStringLiteral("--auth=trust"),
-                                             QStringLiteral("--no-sync"), QStringLiteral("-E"), QStringLiteral("UTF8")}))
+        if (!tool(QStringLiteral("initdb"),
+                  {QStringLiteral("-D"), dataFolder(), QStringLiteral("-U"), QStringLiteral("mz"),
+                   QStringLiteral("--auth=trust"), QStringLiteral("--no-sync"), QStringLiteral("-E"),
+                   QStringLiteral("UTF8")}))
             return;
         start();
     }
@@ -69,7 +70,9 @@ public:
             if (tool(QStringLiteral("pg_ctl"),
                      {QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"), m_dir.filePath(QStringLiteral("log")),
                       QStringLiteral("-w"), QStringLiteral("-o"),
-                      QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off").arg(m_port).arg(m_dir.path()),
+                      QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off")
+                          .arg(m_port)
+                          .arg(m_dir.path()),
                       QStringLiteral("start")})) {
                 m_running = true;
                 m_error.clear();
@@ -113,8 +116,9 @@ private:
         QProcess process;
         const QString program = QStringLiteral("%1/%2").arg(QLatin1String(Bin), name);
         if (m_uid >= 0)
-            process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QLatin1String(User),
-                                                                 QStringLiteral("--"), program} + arguments);
+            process.start(QStringLiteral("runuser"),
+                          QStringList{QStringLiteral("-u"), QLatin1String(User), QStringLiteral("--"), program} +
+                              arguments);
         else
             process.start(program, arguments);
         if (!process.waitForFinished(60000) || process.exitCode() != 0) {

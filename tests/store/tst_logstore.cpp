@@ -70,10 +70,14 @@ void tst_LogStore::anExportIsTheLogFile_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("period");
-    QTest::newRow("classic, below a second") << "classic" << "50ms";
-    QTest::newRow("classic, whole seconds") << "classic" << "1";
-    QTest::newRow("csv") << "csv" << "50ms";
-    QTest::newRow("jsonl") << "jsonl" << "50ms";
+    QTest::newRow("classic, below a second") << "classic"
+                                             << "50ms";
+    QTest::newRow("classic, whole seconds") << "classic"
+                                            << "1";
+    QTest::newRow("csv") << "csv"
+                         << "50ms";
+    QTest::newRow("jsonl") << "jsonl"
+                           << "50ms";
 }
 
 // The log's file and the export of the run it stored are the same bytes,
@@ -113,8 +117,10 @@ void tst_LogStore::everySampleArrivesOnceThoughTheServerWasKilled()
     PostgresServer server;
     QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
     QTemporaryDir dir;
-    QProcess *log = start(dir, {"log", "--adapter", "sim", "--period", "50ms", "--count", "160", "--output",
-                                dir.filePath("log.txt"), "--store", server.url()}, this);
+    QProcess *log = start(dir,
+                          {"log", "--adapter", "sim", "--period", "50ms", "--count", "160", "--output",
+                           dir.filePath("log.txt"), "--store", server.url()},
+                          this);
     QTest::qWait(2500);
     server.kill();
     QTest::qWait(2000);
@@ -124,7 +130,8 @@ void tst_LogStore::everySampleArrivesOnceThoughTheServerWasKilled()
     QVERIFY2(logged.err.contains(QRegularExpression("^mz510x: the store postgresql://mz@127.0.0.1:\\d+/postgres "
                                                     "failed \\(.*\\): samples go into the spool .*/config/mz510x/")),
              qPrintable(logged.err));
-    QVERIFY2(logged.err.contains(QRegularExpression("\nmz510x: the store .* is back: the \\d+ spooled samples were sent\n$")),
+    QVERIFY2(logged.err.contains(
+                 QRegularExpression("\nmz510x: the store .* is back: the \\d+ spooled samples were sent\n$")),
              qPrintable(logged.err));
     QString error;
     const auto store = Store::open(*StoreUrl::parse(server.url(), error), error);

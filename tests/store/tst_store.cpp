@@ -5,18 +5,27 @@
 #include "store/RunWriter.h"
 #include "store/Store.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QRegularExpression>
-#include <QUuid>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 RunRecord runRecord(const QString &id, const QString &serial, const QDateTime &started)
 {
-    return {id, QStringLiteral("10c4"), QStringLiteral("ea90"), serial, QStringLiteral("1-2"), QStringLiteral("mz5101"),
-            QStringLiteral("bench-3"), QStringLiteral("1.1.2"), started, 1000, QStringLiteral("classic")};
+    return {id,
+            QStringLiteral("10c4"),
+            QStringLiteral("ea90"),
+            serial,
+            QStringLiteral("1-2"),
+            QStringLiteral("mz5101"),
+            QStringLiteral("bench-3"),
+            QStringLiteral("1.1.2"),
+            started,
+            1000,
+            QStringLiteral("classic")};
 }
 
 SampleRecord sampleRecord(const QString &runId, qint64 number)
@@ -102,20 +111,38 @@ void tst_Store::urls_data()
     QTest::addColumn<QString>("shown"); // empty: refused
     QTest::addColumn<QString>("error"); // a pattern of the reason
 
-    QTest::newRow("sqlite, relative") << "sqlite:runs.sqlite" << "sqlite:" + QDir::current().filePath("runs.sqlite") << "";
-    QTest::newRow("sqlite without a file") << "sqlite:" << "" << "names no file";
-    QTest::newRow("postgresql, default port") << "postgresql://station@lab-db/evsw" << "postgresql://station@lab-db/evsw"
+    QTest::newRow("sqlite, relative") << "sqlite:runs.sqlite"
+                                      << "sqlite:" + QDir::current().filePath("runs.sqlite") << "";
+    QTest::newRow("sqlite without a file") << "sqlite:"
+                                           << ""
+                                           << "names no file";
+    QTest::newRow("postgresql, default port") << "postgresql://station@lab-db/evsw"
+                                              << "postgresql://station@lab-db/evsw"
                                               << "";
     QTest::newRow("postgresql, port and TLS") << "postgres://station@lab-db:6543/evsw?sslmode=verify-full"
-                                              << "postgresql://station@lab-db:6543/evsw?sslmode=verify-full" << "";
-    QTest::newRow("a password") << "postgresql://station:s3cret@lab-db/evsw" << ""
+                                              << "postgresql://station@lab-db:6543/evsw?sslmode=verify-full"
+                                              << "";
+    QTest::newRow("a password") << "postgresql://station:s3cret@lab-db/evsw"
+                                << ""
                                 << "holds a password.*~/.pgpass \\(or the file PGPASSFILE names\\)";
-    QTest::newRow("an empty password") << "postgresql://station:@lab-db/evsw" << "" << "holds a password";
-    QTest::newRow("no user") << "postgresql://lab-db/evsw" << "" << "needs a user and a host";
-    QTest::newRow("no database") << "postgresql://station@lab-db/" << "" << "names no database";
-    QTest::newRow("another parameter") << "postgresql://station@lab-db/evsw?password=x" << "" << "sslmode alone";
-    QTest::newRow("a wrong sslmode") << "postgresql://station@lab-db/evsw?sslmode=on" << "" << "sslmode takes disable";
-    QTest::newRow("another database") << "mysql://station:s3cret@lab-db/evsw" << "" << "not a URL that is known";
+    QTest::newRow("an empty password") << "postgresql://station:@lab-db/evsw"
+                                       << ""
+                                       << "holds a password";
+    QTest::newRow("no user") << "postgresql://lab-db/evsw"
+                             << ""
+                             << "needs a user and a host";
+    QTest::newRow("no database") << "postgresql://station@lab-db/"
+                                 << ""
+                                 << "names no database";
+    QTest::newRow("another parameter") << "postgresql://station@lab-db/evsw?password=x"
+                                       << ""
+                                       << "sslmode alone";
+    QTest::newRow("a wrong sslmode") << "postgresql://station@lab-db/evsw?sslmode=on"
+                                     << ""
+                                     << "sslmode takes disable";
+    QTest::newRow("another database") << "mysql://station:s3cret@lab-db/evsw"
+                                      << ""
+                                      << "not a URL that is known";
 }
 
 void tst_Store::urls()
