@@ -108,7 +108,8 @@ void BM_SendDaySpool(benchmark::State &state)
         QTemporaryDir folder;
         QString error;
         const StoreUrl url = *StoreUrl::parse(server->url(), error);
-        const QString spoolPath = RunWriter::spoolPath(folder.path(), url);
+        // A spool that a killed run left: any name of this store's spools.
+        const QString spoolPath = RunWriter(url, folder.path(), [](const QString &) {}).spoolPath();
         {
             RunRecord run;
             auto spool = openStore(QStringLiteral("sqlite:") + spoolPath, run);
@@ -118,7 +119,7 @@ void BM_SendDaySpool(benchmark::State &state)
             spool->addSamples(samples);
         }
         state.ResumeTiming();
-        RunWriter writer(url, spoolPath, [](const QString &) {});
+        RunWriter writer(url, folder.path(), [](const QString &) {});
         if (!writer.open(error) || QFileInfo::exists(spoolPath))
             state.SkipWithError("the spool was not sent");
     }

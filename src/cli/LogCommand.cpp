@@ -124,8 +124,7 @@ int LogCommand::prepare()
         // The spool lies beside the window's settings file.
         const QString settings = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                                      .filePath(QStringLiteral("mz510x"));
-        m_store = std::make_unique<RunWriter>(*url, RunWriter::spoolPath(settings, *url),
-                                              [this](const QString &text) { m_console.error(text); });
+        m_store = std::make_unique<RunWriter>(*url, settings, [this](const QString &text) { m_console.error(text); });
         if (!m_store->open(why)) {
             m_console.error(why);
             return Exit::Failed;

@@ -3,46 +3,71 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace {
 // How long a lost server is left alone before it is tried again.
 constexpr qint64 RetryMs = 5000;
 // The samples sent from the spool in one transaction.
 constexpr int SpoolBatch = 5000;
+
+// "store-spool-<12 hex digits of the URL's hash>-"
+QString spoolName(const StoreUrl &url)
+{
+    const QByteArray hash = QCryptographicHash::hash(url.text().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    return QStringLiteral("store-spool-%1-").arg(QString::fromLatin1(hash));
+}
+
+QString lockPath(const QString &spoolPath)
+{
+    return spoolPath + QStringLiteral(".lock");
+}
+
+// Whether every run of a spool was sent (a run goes with its last sample).
+bool drained(Store &spool)
+{
+    const auto runs = spool.runs();
+    return runs && runs->isEmpty();
+}
 } // namespace
 
-RunWriter::RunWriter(const StoreUrl &url, const QString &spoolPath, std::function<void(const QString &)> tell)
+RunWriter::RunWriter(const StoreUrl &url, const QString &spoolFolder, std::function<void(const QString &)> tell)
     : m_url(url)
-    , m_spoolPath(spoolPath)
+    , m_spoolFolder(spoolFolder)
+    , m_spoolName(spoolName(url))
+    , m_spoolPath(
+          QDir(spoolFolder)
+              .filePath(m_spoolName + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".sqlite")))
+    , m_spoolLock(lockPath(m_spoolPath))
     , m_tell(std::move(tell))
 {
+    m_spoolLock.setStaleLockTime(0); // stale only when its program is gone
 }
 
 RunWriter::~RunWriter() = default;
-
-QString RunWriter::spoolPath(const QString &folder, const StoreUrl &url)
-{
-    const QByteArray hash = QCryptographicHash::hash(url.text().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return QDir(folder).filePath(QStringLiteral("store-spool-%1.sqlite").arg(QString::fromLatin1(hash)));
-}
 
 bool RunWriter::open(QString &error)
 {
     QString why;
     m_store = Store::open(m_url, why);
     m_sinceAttempt.start();
-    if (m_url.kind == StoreUrl::Kind::Sqlite || m_store) {
-        if (!m_store) {
-            error = why;
-            return false;
-        }
+    if (m_url.kind == StoreUrl::Kind::Sqlite) {
+        error = why;
+        return bool(m_store);
+    }
+    QDir().mkpath(m_spoolFolder);
+    if (!m_spoolLock.tryLock(0)) {
+        error = QStringLiteral("cannot make the spool %1 in %2").arg(m_spoolPath, m_spoolFolder);
+        return false;
+    }
+    if (m_store) {
         qint64 sent = 0;
-        if (QFileInfo::exists(m_spoolPath) && openSpool() && !sendSpool(sent))
+        if (!sendLeftovers(sent))
             disconnect(m_store->error());
         else if (sent > 0)
-            m_tell(QStringLiteral("the %1 samples left in the spool %2 were sent to the store %3")
+            m_tell(QStringLiteral("%1 samples that earlier runs left in the spool were sent to the store %2")
                        .arg(sent)
-                       .arg(m_spoolPath, m_url.text()));
+                       .arg(m_url.text()));
         return true;
     }
     if (!openSpool()) {
@@ -76,7 +101,7 @@ void RunWriter::add(const SampleRecord &sample)
 
 void RunWriter::flush()
 {
-    if (!m_store && m_url.kind == StoreUrl::Kind::Postgresql && m_sinceAttempt.elapsed() >= RetryMs)
+    if (spooling() && m_sinceAttempt.elapsed() >= RetryMs)
         connect();
     if (m_pending.isEmpty())
         return;
@@ -102,7 +127,7 @@ void RunWriter::flush()
 
 void RunWriter::finish()
 {
-    if (!m_store && m_url.kind == StoreUrl::Kind::Postgresql)
+    if (spooling())
         connect();
     flush();
 }
@@ -114,10 +139,15 @@ bool RunWriter::connect()
     m_store = Store::open(m_url, why);
     if (!m_store)
         return false;
+    // The run first: the spool's samples may belong to it.
     qint64 sent = 0;
-    if (!sendSpool(sent) || !addRun(*m_store)) {
+    if (!addRun(*m_store) || (m_spool && !send(*m_spool, sent))) {
         disconnect(m_store->error());
         return false;
+    }
+    if (m_spool && drained(*m_spool)) {
+        m_spool.reset();
+        QFile::remove(m_spoolPath);
     }
     m_tell(QStringLiteral("the store %1 is back: the %2 spooled samples were sent").arg(m_url.text()).arg(sent));
     return true;
@@ -135,7 +165,6 @@ bool RunWriter::openSpool()
 {
     if (m_spool)
         return true;
-    QDir().mkpath(QFileInfo(m_spoolPath).absolutePath());
     QString why;
     m_spool = Store::open({StoreUrl::Kind::Sqlite, m_spoolPath}, why);
     if (!m_spool)
@@ -143,32 +172,50 @@ bool RunWriter::openSpool()
     return bool(m_spool);
 }
 
-bool RunWriter::sendSpool(qint64 &sent)
+bool RunWriter::sendLeftovers(qint64 &sent)
 {
-    if (!m_spool)
-        return true;
-    const auto runs = m_spool->runs();
+    const QDir folder(m_spoolFolder);
+    const QStringList names = folder.entryList({m_spoolName + QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        if (path == m_spoolPath)
+            continue;
+        QLockFile lock(lockPath(path));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue; // a running writer's
+        QString why;
+        const auto leftover = Store::open({StoreUrl::Kind::Sqlite, path}, why);
+        if (!leftover) {
+            m_tell(QStringLiteral("cannot read the spool %1: %2; it is left as it is").arg(path, why));
+            continue;
+        }
+        if (!send(*leftover, sent))
+            return false;
+        if (drained(*leftover))
+            QFile::remove(path);
+    }
+    return true;
+}
+
+bool RunWriter::send(Store &spool, qint64 &sent)
+{
+    const auto runs = spool.runs();
     if (!runs)
         return true;
     for (const RunRecord &run : *runs) {
         if (!m_store->addRun(run))
             return false;
         for (;;) {
-            const auto samples = m_spool->samples(run.id, 0, SpoolBatch);
-            if (!samples)
-                return true; // the spool cannot be read: it stays for the next start
-            if (samples->isEmpty()) {
-                m_spool->removeSamples(run.id, 0);
+            const auto samples = spool.samples(run.id, 0, SpoolBatch);
+            if (!samples || samples->isEmpty())
                 break;
-            }
             if (!m_store->addSamples(*samples))
                 return false;
-            m_spool->removeSamples(run.id, samples->last().number);
+            spool.removeSamples(run.id, samples->last().number);
             sent += samples->size();
         }
     }
-    m_spool.reset();
-    QFile::remove(m_spoolPath);
     return true;
 }
 

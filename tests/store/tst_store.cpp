@@ -242,9 +242,9 @@ void tst_Store::aServerKilledDuringARunLosesNoSample()
 {
     QString error;
     const StoreUrl url = *StoreUrl::parse(m_server->url(), error);
-    const QString spool = RunWriter::spoolPath(m_dir.filePath("killed"), url);
     QStringList told;
-    RunWriter writer(url, spool, [&told](const QString &text) { told << text; });
+    RunWriter writer(url, m_dir.filePath("killed"), [&told](const QString &text) { told << text; });
+    const QString spool = writer.spoolPath();
     QVERIFY2(writer.open(error), qPrintable(error));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     writer.begin(runRecord(id, "killed", QDateTime::currentDateTimeUtc()));
@@ -276,17 +276,25 @@ void tst_Store::aServerKilledDuringARunLosesNoSample()
 }
 
 // A run ended (killed) while the server was down leaves its spool; the next
-// run sends it before its own samples.
+// run sends it, but not the spool of a run that still goes on.
 void tst_Store::aLeftoverSpoolIsSentAtTheNextStart()
 {
     QString error;
     const StoreUrl url = *StoreUrl::parse(m_server->url(), error);
-    const QString spool = RunWriter::spoolPath(m_dir.filePath("leftover"), url);
+    const QString folder = m_dir.filePath("leftover");
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_server->kill();
+    RunWriter running(url, folder, [](const QString &) {});
+    QVERIFY(running.open(error));
+    const QString runningId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    running.begin(runRecord(runningId, "running", QDateTime::currentDateTimeUtc()));
+    running.add(sampleRecord(runningId, 1));
+    running.flush();
+    QString spool;
     {
         QStringList told;
-        RunWriter writer(url, spool, [&told](const QString &text) { told << text; });
+        RunWriter writer(url, folder, [&told](const QString &text) { told << text; });
+        spool = writer.spoolPath();
         QVERIFY2(writer.open(error), qPrintable(error));
         QVERIFY(writer.spooling());
         QVERIFY2(told.size() == 1 && told[0].contains("until the store can be reached"), qPrintable(told.join('\n')));
@@ -298,10 +306,11 @@ void tst_Store::aLeftoverSpoolIsSentAtTheNextStart()
     QVERIFY(QFile::exists(spool));
     QVERIFY2(m_server->start(), qPrintable(m_server->error()));
     QStringList told;
-    RunWriter writer(url, spool, [&told](const QString &text) { told << text; });
+    RunWriter writer(url, folder, [&told](const QString &text) { told << text; });
     QVERIFY2(writer.open(error), qPrintable(error));
     QVERIFY(!QFile::exists(spool));
-    QCOMPARE(told, QStringList{"the 5 samples left in the spool " + spool + " were sent to the store " + url.text()});
+    QVERIFY(QFile::exists(running.spoolPath()));
+    QCOMPARE(told, QStringList{"5 samples that earlier runs left in the spool were sent to the store " + url.text()});
     auto store = openStore(m_server->url());
     QCOMPARE(numbersIn(*store, id), range(1, 5));
 }
