@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 namespace {
 // A time as both stores take it and sort it: ISO 8601, UTC, milliseconds.
@@ -76,6 +77,8 @@ std::unique_ptr<Store> Store::open(const StoreUrl &url, QString &error)
         database.setConnectOptions(options);
     } else {
         database.setDatabaseName(url.path);
+        // Several programs may log into one file: one waits while another writes.
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
     if (!database.open()) {
         error =
@@ -83,9 +86,15 @@ std::unique_ptr<Store> Store::open(const StoreUrl &url, QString &error)
         return nullptr;
     }
     QSqlQuery setup(database);
-    if (!postgresql && !setup.exec(QStringLiteral("PRAGMA foreign_keys = ON"))) {
-        error = setup.lastError().text();
-        return nullptr;
+    // The journal beside the file lets readers read while a log writes, and a
+    // transaction waits for the disk only at a checkpoint: what the program
+    // had committed survives its being killed.
+    for (const char *pragma :
+         {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
+        if (!postgresql && !setup.exec(QLatin1String(pragma))) {
+            error = QStringLiteral("cannot open the store %1: %2").arg(url.text(), setup.lastError().text());
+            return nullptr;
+        }
     }
     if (QString why; !StoreSchema::prepare(database, url.kind, why)) {
         error = QStringLiteral("cannot use the store %1: %2").arg(url.text(), why);
@@ -121,17 +130,30 @@ bool Store::addSamples(const QList<SampleRecord> &samples)
         return true;
     if (!m_database.transaction())
         return failed(m_database.lastError().text());
+    // Many rows a statement to a server, one round trip for them; SQLite,
+    // in the process, is quicker with one prepared row.
+    const qsizetype rowsAStatement = m_url.kind == StoreUrl::Kind::Postgresql ? 200 : 1;
     QSqlQuery query(m_database);
-    query.prepare(QStringLiteral("INSERT INTO samples (run_id, sample, time, elapsed_ms, charge_option, "
-                                 "charge_current, charge_voltage, input_current) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
-                                 "ON CONFLICT DO NOTHING"));
-    for (const SampleRecord &sample : samples) {
-        query.bindValue(0, sample.runId);
-        query.bindValue(1, sample.number);
-        query.bindValue(2, timeText(sample.time));
-        query.bindValue(3, sample.elapsedMs);
-        for (int i = 0; i < 4; ++i)
-            query.bindValue(4 + i, word(sample.words[std::size_t(i)]));
+    qsizetype prepared = 0;
+    for (qsizetype first = 0; first < samples.size(); first += rowsAStatement) {
+        const qsizetype rows = std::min(rowsAStatement, samples.size() - first);
+        if (rows != prepared) {
+            const QStringList values(rows, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)"));
+            query.prepare(QStringLiteral("INSERT INTO samples (run_id, sample, time, elapsed_ms, charge_option, "
+                                         "charge_current, charge_voltage, input_current) VALUES %1 ON CONFLICT DO "
+                                         "NOTHING")
+                              .arg(values.join(QStringLiteral(", "))));
+            prepared = rows;
+        }
+        for (qsizetype row = first; row < first + rows; ++row) {
+            const SampleRecord &sample = samples[row];
+            query.addBindValue(sample.runId);
+            query.addBindValue(sample.number);
+            query.addBindValue(timeText(sample.time));
+            query.addBindValue(sample.elapsedMs);
+            for (const auto &registerWord : sample.words)
+                query.addBindValue(word(registerWord));
+        }
         if (!query.exec()) {
             const QString why = query.lastError().text();
             m_database.rollback();

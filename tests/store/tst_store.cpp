@@ -276,7 +276,8 @@ void tst_Store::aServerKilledDuringARunLosesNoSample()
 }
 
 // A run ended (killed) while the server was down leaves its spool; the next
-// run sends it, but not the spool of a run that still goes on.
+// run sends it (in statements of many rows), but not the spool of a run that
+// still goes on.
 void tst_Store::aLeftoverSpoolIsSentAtTheNextStart()
 {
     QString error;
@@ -299,7 +300,7 @@ void tst_Store::aLeftoverSpoolIsSentAtTheNextStart()
         QVERIFY(writer.spooling());
         QVERIFY2(told.size() == 1 && told[0].contains("until the store can be reached"), qPrintable(told.join('\n')));
         writer.begin(runRecord(id, "leftover", QDateTime::currentDateTimeUtc()));
-        for (const SampleRecord &sample : sampleRange(id, 1, 5))
+        for (const SampleRecord &sample : sampleRange(id, 1, 450))
             writer.add(sample);
         writer.flush();
     }
@@ -310,9 +311,9 @@ void tst_Store::aLeftoverSpoolIsSentAtTheNextStart()
     QVERIFY2(writer.open(error), qPrintable(error));
     QVERIFY(!QFile::exists(spool));
     QVERIFY(QFile::exists(running.spoolPath()));
-    QCOMPARE(told, QStringList{"5 samples that earlier runs left in the spool were sent to the store " + url.text()});
+    QCOMPARE(told, QStringList{"450 samples that earlier runs left in the spool were sent to the store " + url.text()});
     auto store = openStore(m_server->url());
-    QCOMPARE(numbersIn(*store, id), range(1, 5));
+    QCOMPARE(numbersIn(*store, id), range(1, 450));
 }
 
 QTEST_GUILESS_MAIN(tst_Store)
