@@ -63,6 +63,7 @@ class tst_LogStore : public QObject
 private slots:
     void anExportIsTheLogFile_data();
     void anExportIsTheLogFile();
+    void aKilledLogLosesAtMostTheLastSecond();
     void everySampleArrivesOnceThoughTheServerWasKilled();
 };
 
@@ -108,6 +109,29 @@ void tst_LogStore::anExportIsTheLogFile()
     QVERIFY(exported.out.contains("N/A") || format != "classic");
     QCOMPARE(exported.out, contents(log));
     QCOMPARE(run(dir, {"runs", "list", "--store", store, "--board", "0001A2B3"}).out.count('\n'), 1);
+}
+
+// Samples go into the store a second's batch at a time: a kill -9 of the
+// program loses no more than the last second's.
+void tst_LogStore::aKilledLogLosesAtMostTheLastSecond()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("runs.sqlite");
+    QProcess *log = start(dir,
+                          {"log", "--adapter", "sim", "--period", "50ms", "--output", dir.filePath("log.txt"),
+                           "--store", "sqlite:" + path},
+                          this);
+    QTest::qWait(3500);
+    log->kill();
+    QVERIFY(log->waitForFinished());
+    const qint64 logged = contents(dir.filePath("log.txt")).count('\n') - 1;
+    QString error;
+    const auto store = Store::open(*StoreUrl::parse("sqlite:" + path, error), error);
+    QVERIFY2(store, qPrintable(error));
+    const auto runs = store->runs();
+    QVERIFY(runs && runs->size() == 1);
+    QVERIFY2(logged > 40 && runs->first().samples >= logged - 25, // 20 a second, and the timers' slack
+             qPrintable(QString("%1 logged, %2 stored").arg(logged).arg(runs->first().samples)));
 }
 
 // The server is killed while the log runs and started again: the samples
