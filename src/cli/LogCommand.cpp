@@ -241,11 +241,12 @@ int LogCommand::run()
     });
     QTimer storeTimer;
     storeTimer.setInterval(StoreFlushMs);
-    if (m_store)
+    if (m_store) {
         QObject::connect(&storeTimer, &QTimer::timeout, &storeTimer, [this] { m_store->flush(); });
+        storeTimer.start();
+    }
     if (sample(transfer, *session)) {
         timer.start();
-        storeTimer.start();
         QCoreApplication::exec();
     }
     m_output.close();
