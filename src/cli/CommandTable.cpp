@@ -99,7 +99,36 @@ const QList<Command> &CommandTable::commands()
                           "its date and milliseconds, the offset from UTC in a column of its own, Charge Option as "
                           "0xF902) or jsonl (one JSON object a line, numbers as numbers, null for a register that "
                           "could not be read)."),
-           Kind::LogFormat}},
+           Kind::LogFormat},
+          {QStringLiteral("store"), QStringLiteral("URL"),
+           QStringLiteral("Also record the run in a store: sqlite:PATH, a file on this machine, or "
+                          "postgresql://USER@HOST[:PORT]/DATABASE[?sslmode=MODE], a lab's server (the password from "
+                          "~/.pgpass or PGPASSFILE, never in the URL). When the server cannot be reached the samples "
+                          "wait in a spool beside the settings and are sent when it is back, or at the next start."),
+           Kind::None}},
+         Kind::None},
+        {QStringLiteral("runs"),
+         QStringLiteral("list | export RUN"),
+         QStringLiteral("List the runs in a store, or export one"),
+         QStringLiteral("list shows the runs that mz510x log --store recorded, one a line: the run's id, its start, "
+                        "the board (the adapter's USB serial number, or its port, or sim), the part, the host, the "
+                        "period and the number of samples. export writes the run RUN (its id, or enough of its "
+                        "start to tell it from the others) on standard output as the log would have written it in "
+                        "the format given: classic is byte for byte the file of mz510x log --output, read in the "
+                        "same time zone and locale."),
+         {{QStringLiteral("store"), QStringLiteral("URL"),
+           QStringLiteral("The store: sqlite:PATH or postgresql://USER@HOST[:PORT]/DATABASE[?sslmode=MODE]."),
+           Kind::None},
+          {QStringLiteral("board"), QStringLiteral("SERIAL"),
+           QStringLiteral("list: the runs of the board whose adapter has this USB serial number, or is in this port "
+                          "(sim for the simulated board)."),
+           Kind::None},
+          {QStringLiteral("since"), QStringLiteral("TIME"),
+           QStringLiteral("list: the runs that started at TIME or later, a date or a time in ISO 8601, local unless "
+                          "it names its offset (2026-12-13, 2026-12-13T08:00, 2026-12-13T08:00:00Z)."),
+           Kind::None},
+          {QStringLiteral("format"), QStringLiteral("FORMAT"),
+           QStringLiteral("export: classic (the default), csv or jsonl, as mz510x log writes them."), Kind::LogFormat}},
          Kind::None},
     };
     return table;

@@ -8,6 +8,7 @@
 #include "cli/Invocation.h"
 #include "cli/LogCommand.h"
 #include "cli/ReadReport.h"
+#include "cli/RunsCommand.h"
 #include "i2cdev/SysfsI2cBuses.h"
 #include "registers/RegisterSnapshot.h"
 #include "registers/RegisterTransfer.h"
@@ -142,6 +143,8 @@ int Commands::run(const Invocation &invocation, Console &console, const StopSign
         return write(invocation, console);
     if (name == QLatin1String("snapshot"))
         return snapshot(invocation, console);
+    if (name == QLatin1String("runs"))
+        return RunsCommand::run(invocation, console);
     return LogCommand(invocation, console, *stopSignals).run();
 }
 

@@ -19,6 +19,12 @@ public:
     bool flushResults();
     // "mz510x: <what failed>; <what to do>" on one line.
     void error(const QString &text);
+    // The error, and the exit code given, for a command to end with.
+    int fail(int exit, const QString &text)
+    {
+        error(text);
+        return exit;
+    }
     // The same, for an output file that did not get all it should hold (the
     // bus trace on a full disk): the run then ends with Exit::Failed.
     void outputLost(const QString &text);

@@ -1,5 +1,7 @@
 #include "cli/LogCommand.h"
 
+#include "Version.h"
+#include "chip/PartTable.h"
 #include "cli/ChipSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
@@ -8,23 +10,26 @@
 #include "common/Miscellaneous.h"
 #include "hotplug/AdapterMonitor.h"
 #include "hotplug/AdapterReconnect.h"
+#include "i2cdev/SysfsI2cBuses.h"
 #include "registers/LogFormat.h"
 #include "registers/RegisterTransfer.h"
+#include "registers/SettingsFile.h"
 #include "samples/CsvFormat.h"
 #include "session/AdapterFactory.h"
+#include "store/RunWriter.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QTimer>
+#include <QUuid>
 #include <cstdio>
 
 namespace {
 constexpr double MaximumPeriodSeconds = 86400;
-const Chip::RegisterId LoggedRegisters[] = {Chip::RegisterId::ChargeOption, Chip::RegisterId::ChargeCurrent,
-                                            Chip::RegisterId::ChargeVoltage, Chip::RegisterId::InputCurrent};
+// Batches of samples go into the store at most this often.
+constexpr int StoreFlushMs = 1000;
 
 // Milliseconds of a period: seconds ("0.5"), or a number with its unit
 // ("250ms", "2s", "1min", "1h"); nothing when it is not above 0 and up to a day.
@@ -43,6 +48,27 @@ std::optional<qint64> periodMs(const QString &text)
     if (ms < 1.0 || ms > MaximumPeriodSeconds * 1000.0)
         return std::nullopt;
     return qRound64(ms);
+}
+
+// The board a run logs: "sim", or the USB identity of the adapter's bus
+// ("i2c-7 ..." names it).
+void identifyBoard(const Invocation &invocation, ChipLink &link, RunRecord &run)
+{
+    if (invocation.adapter.simulation) {
+        run.port = QStringLiteral("sim");
+        return;
+    }
+    const int bus = link.adapterName().section(QLatin1Char(' '), 0, 0).mid(4).toInt();
+    for (const I2cBus &candidate : SysfsI2cBuses().buses()) {
+        if (candidate.number == bus && candidate.usb) {
+            run.usbVendor = candidate.usb->vendorId;
+            run.usbProduct = candidate.usb->productId;
+            run.usbSerial = candidate.usb->serial;
+            run.port = candidate.usb->portPath;
+            return;
+        }
+    }
+    run.port = link.adapterName().section(QLatin1Char(' '), 0, 0);
 }
 } // namespace
 
@@ -79,9 +105,7 @@ int LogCommand::prepare()
                 .arg(format, CommandTable::didYouMean(format, formats), formats.join(QStringLiteral(", "))));
         return Exit::Usage;
     }
-    m_format = format == QLatin1String("csv")     ? Format::Csv
-               : format == QLatin1String("jsonl") ? Format::Jsonl
-                                                  : Format::Classic;
+    m_format = LogLine::formatNamed(format);
     bool ok = false;
     if (m_invocation.values.contains(QStringLiteral("count"))) {
         m_count = m_invocation.value(QStringLiteral("count")).toLongLong(&ok);
@@ -89,6 +113,21 @@ int LogCommand::prepare()
             m_console.error(QStringLiteral("--count takes a whole number of samples from 1, not '%1'")
                                 .arg(m_invocation.value(QStringLiteral("count"))));
             return Exit::Usage;
+        }
+    }
+    if (m_invocation.values.contains(QStringLiteral("store"))) {
+        QString why;
+        const auto url = StoreUrl::parse(m_invocation.value(QStringLiteral("store")), why);
+        if (!url) {
+            m_console.error(why);
+            return Exit::Usage;
+        }
+        // The spool lies beside the window's settings file.
+        m_store = std::make_unique<RunWriter>(*url, SettingsFile::userFolder(),
+                                              [this](const QString &text) { m_console.error(text); });
+        if (!m_store->open(why)) {
+            m_console.error(why);
+            return Exit::Failed;
         }
     }
     const QString path = m_invocation.value(QStringLiteral("output"));
@@ -110,57 +149,12 @@ int LogCommand::prepare()
     return Exit::Done;
 }
 
-QByteArray LogCommand::header() const
-{
-    switch (m_format) {
-    case Format::Classic: return LogFormat::headerLine();
-    case Format::Csv: return CsvFormat::headerRow();
-    case Format::Jsonl: break;
-    }
-    return QByteArray();
-}
-
-// A sample's line in the log's format.
-QByteArray LogCommand::line(const QDateTime &now, qint64 elapsedMs, const std::array<std::optional<quint16>, 4> &words)
-{
-    if (m_format == Format::Classic) {
-        LogFormat::Sample line;
-        line.number = qint32(m_samples);
-        line.stamp = LogFormat::timeStamp(now.time());
-        line.elapsedSeconds = LogFormat::elapsedSeconds(m_start.toMSecsSinceEpoch(), elapsedMs);
-        if (m_periodMs < 1000)
-            line.elapsedMs = elapsedMs;
-        QString *fields[] = {&line.chargeOption, &line.chargeCurrent, &line.chargeVoltage, &line.inputCurrent};
-        for (int i = 0; i < 4; ++i)
-            *fields[i] = LogFormat::field(Chip::registerOf(LoggedRegisters[i]), words[i]);
-        return LogFormat::sampleLine(line);
-    }
-    Samples::Reading reading;
-    for (int c = 0; c < Samples::ChannelCount; ++c) {
-        if (words[c])
-            reading.set(Samples::Channel(c), *words[c]);
-        else
-            reading.fail(Samples::Channel(c));
-    }
-    if (m_format == Format::Csv)
-        return CsvFormat::row(m_samples, now, elapsedMs, reading);
-    QJsonObject object{{QStringLiteral("sample"), m_samples},
-                       {QStringLiteral("time"), CsvFormat::isoTime(now)},
-                       {QStringLiteral("elapsed"), double(elapsedMs) / 1000.0}};
-    for (int c = 0; c < Samples::ChannelCount; ++c) {
-        object.insert(QLatin1String(Chip::registerOf(LoggedRegisters[c]).key),
-                      words[c] ? QJsonValue(*words[c]) : QJsonValue());
-    }
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-}
-
-bool LogCommand::sample(RegisterTransfer &transfer)
+bool LogCommand::sample(RegisterTransfer &transfer, ChipSession &session)
 {
     std::array<std::optional<quint16>, 4> words;
     ++m_samples;
     for (int i = 0; i < 4; ++i) {
-        const Chip::Register &reg = Chip::registerOf(LoggedRegisters[i]);
-        words[i] = transfer.read(reg);
+        words[i] = transfer.read(Chip::registerOf(LogLine::Registers[i]));
         if (!words[i]) {
             m_failed = true;
             if (!m_adapterAway) // told once when it went
@@ -172,13 +166,32 @@ bool LogCommand::sample(RegisterTransfer &transfer)
     if (m_samples == 1) {
         m_start = now;
         m_startStamp = stamp;
+        if (m_store)
+            beginRun(session);
     }
-    if (const QString why = Miscellaneous::AppendWhole(m_output, line(now, stamp - m_startStamp, words));
-        !why.isEmpty()) {
+    const LogLine::Sample line{m_samples, now, m_start.toMSecsSinceEpoch(), stamp - m_startStamp, m_periodMs, words};
+    if (m_store)
+        m_store->add({m_runId, line.number, now.toUTC(), line.elapsedMs, words});
+    if (const QString why = Miscellaneous::AppendWhole(m_output, LogLine::line(m_format, line)); !why.isEmpty()) {
         m_failed = true;
         m_console.error(QStringLiteral("sample %1 not written: %2; logging goes on").arg(m_samples).arg(why));
     }
     return m_count < 0 || m_samples < m_count;
+}
+
+void LogCommand::beginRun(ChipSession &session)
+{
+    RunRecord run;
+    run.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    identifyBoard(m_invocation, session.link(), run);
+    run.part = QString::fromLatin1(PartTable::parts()[std::size_t(m_invocation.partIndex)].name);
+    run.host = QSysInfo::machineHostName();
+    run.programVersion = QLatin1String(Version::Text);
+    run.started = m_start.toUTC();
+    run.periodMs = m_periodMs;
+    run.logFormat = CommandTable::logFormats()[int(m_format)];
+    m_runId = run.id;
+    m_store->begin(run);
 }
 
 int LogCommand::run()
@@ -190,7 +203,8 @@ int LogCommand::run()
     if (!session)
         return exit;
     // JSON lines have no header.
-    if (const QString why = header().isEmpty() ? QString() : Miscellaneous::AppendWhole(m_output, header());
+    const QByteArray header = LogLine::header(m_format);
+    if (const QString why = header.isEmpty() ? QString() : Miscellaneous::AppendWhole(m_output, header);
         !why.isEmpty()) {
         m_console.error(QStringLiteral("cannot write the log: %1").arg(why));
         return Exit::Failed;
@@ -221,14 +235,24 @@ int LogCommand::run()
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(m_periodMs);
-    QObject::connect(&timer, &QTimer::timeout, QCoreApplication::instance(), [this, &transfer] {
-        if (!sample(transfer))
+    QObject::connect(&timer, &QTimer::timeout, QCoreApplication::instance(), [this, &transfer, &session] {
+        if (!sample(transfer, *session))
             QCoreApplication::quit();
     });
-    if (sample(transfer)) {
+    QTimer storeTimer;
+    storeTimer.setInterval(StoreFlushMs);
+    if (m_store) {
+        QObject::connect(&storeTimer, &QTimer::timeout, &storeTimer, [this] { m_store->flush(); });
+        storeTimer.start();
+    }
+    if (sample(transfer, *session)) {
         timer.start();
         QCoreApplication::exec();
     }
     m_output.close();
+    if (m_store) {
+        m_store->finish();
+        m_failed = m_failed || m_store->lost() > 0;
+    }
     return m_failed ? Exit::Failed : Exit::Done;
 }

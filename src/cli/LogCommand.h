@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/LogLine.h"
 #include "common/Clock.h"
 #include "common/Timeline.h"
 
@@ -13,6 +14,7 @@
 class ChipSession;
 class Console;
 class RegisterTransfer;
+class RunWriter;
 class StopSignals;
 struct Invocation;
 
@@ -22,7 +24,8 @@ struct Invocation;
 // count is reached or Ctrl+C (or a termination signal) ends it. The signals
 // arrive as StopSignals in the event loop, so the sample being written is
 // finished and the file closed before the program ends. An unplugged adapter
-// gives N/A lines until the same adapter is back, as in the window.
+// gives N/A lines until the same adapter is back, as in the window. With
+// --store the samples also go into the record of runs, as one run.
 class LogCommand
 {
 public:
@@ -32,19 +35,17 @@ public:
     int run();
 
 private:
-    // Checks the options and opens the output; the exit code on a wrong one.
+    // Checks the options and opens the output and the store; the exit code on a wrong one.
     int prepare();
     // One sample; false when the count is reached.
-    bool sample(RegisterTransfer &transfer);
-    QByteArray header() const;
-    // A sample's line; elapsedMs from the steady clock, since the first sample.
-    QByteArray line(const QDateTime &now, qint64 elapsedMs, const std::array<std::optional<quint16>, 4> &words);
+    bool sample(RegisterTransfer &transfer, ChipSession &session);
+    // Records the run in the store, at its first sample.
+    void beginRun(ChipSession &session);
 
     const Invocation &m_invocation;
     Console &m_console;
     const StopSignals &m_stopSignals;
-    enum class Format { Classic, Csv, Jsonl };
-    Format m_format = Format::Classic;
+    LogLine::Format m_format = LogLine::Format::Classic;
     int m_periodMs = 0;
     qint64 m_count = -1; // -1: until stopped
     QFile m_output;
@@ -55,4 +56,6 @@ private:
     qint64 m_startStamp = 0;
     bool m_failed = false;
     bool m_adapterAway = false; // unplugged, until the reconnect takes it back
+    std::unique_ptr<RunWriter> m_store;
+    QString m_runId;
 };
