@@ -3,6 +3,8 @@
 #include "common/MessageService.h"
 #include "registers/SettingsFile.h"
 
+#include <QCoreApplication>
+
 namespace {
 // The adapter's messages, kept for the script; a question is answered by
 // what the script said beforehand.
@@ -65,7 +67,37 @@ std::unique_ptr<ChargerConnection> ChargerConnection::open(const Request &reques
         error = notes.isEmpty() ? what : notes.join(QStringLiteral("; "));
         return nullptr;
     }
+    connection->watchPlug(request.adapter);
     return connection;
+}
+
+void ChargerConnection::watchPlug(const AdapterOption &option)
+{
+    m_monitor = AdapterFactory::createMonitor(option, m_session->adapter());
+    m_reconnect = std::make_unique<AdapterReconnect>(link(), *m_monitor);
+    QObject::connect(m_reconnect.get(), &AdapterReconnect::waiting, m_reconnect.get(), [this](const QString &adapter) {
+        m_events << QStringLiteral("the adapter %1 was unplugged: the log reads None until it is back").arg(adapter);
+    });
+    QObject::connect(m_reconnect.get(), &AdapterReconnect::reconnected, m_reconnect.get(),
+                     [this](const QString &adapter) {
+                         m_events << QStringLiteral("the adapter is back: %1; the log goes on").arg(adapter);
+                     });
+    QObject::connect(m_reconnect.get(), &AdapterReconnect::otherAdapterIgnored, m_reconnect.get(),
+                     [this](const QString &text) { m_events << text; });
+    QObject::connect(
+        m_reconnect.get(), &AdapterReconnect::reopenFailed, m_reconnect.get(), [this](const QString &adapter) {
+            m_events << QStringLiteral("the adapter %1 came back but could not be opened again").arg(adapter);
+        });
+}
+
+void ChargerConnection::followPlug()
+{
+    QCoreApplication::processEvents();
+}
+
+QStringList ChargerConnection::takeEvents()
+{
+    return std::exchange(m_events, {});
 }
 
 ChargerConnection::~ChargerConnection()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hotplug/AdapterMonitor.h"
+#include "hotplug/AdapterReconnect.h"
 #include "session/LinkSession.h"
 
 #include <QStringList>
@@ -32,13 +34,26 @@ public:
     // What the adapter said while it opened (a bus opened on allowNonUsb).
     QStringList notes() const { return m_notes; }
     BusTrace *trace() { return m_session->trace(); }
+    // Takes in what happened to the adapter since the last call (the
+    // simulated plug's timer, udev's socket) and so follows an unplug as the
+    // shell's log does: the same adapter is taken back when it returns. Call
+    // it in the thread that opened the connection.
+    void followPlug();
+    // What following the plug told since the last call: "the adapter ... was
+    // unplugged", "... is back".
+    QStringList takeEvents();
 
 private:
     ChargerConnection() = default;
+    void watchPlug(const AdapterOption &option);
 
     // Declared before the session, whose adapter reports into them until it is gone.
     QStringList m_notes;
     bool m_opening = true;
     bool m_opened = false;
     std::unique_ptr<LinkSession> m_session;
+    // After the session, which they watch: they go first.
+    std::unique_ptr<AdapterMonitor> m_monitor;
+    std::unique_ptr<AdapterReconnect> m_reconnect;
+    QStringList m_events;
 };

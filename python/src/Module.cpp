@@ -409,6 +409,29 @@ public:
         return m_connection && m_connection->trace() ? py::object(py::str(ss(m_connection->trace()->fileName())))
                                                      : py::none();
     }
+    // Follows the adapter going and coming back while a log waits; call
+    // without the GIL.
+    void followPlug()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_connection)
+            m_connection->followPlug();
+    }
+    // Says as warnings what following the plug found since the last call.
+    void warnPlugEvents()
+    {
+        QStringList events;
+        {
+            py::gil_scoped_release release;
+            std::lock_guard lock(m_mutex);
+            if (m_connection)
+                events = m_connection->takeEvents();
+        }
+        for (const QString &event : std::as_const(events)) {
+            py::module_::import("warnings")
+                .attr("warn")(ss(event), py::reinterpret_borrow<py::object>(PyExc_RuntimeWarning), 2);
+        }
+    }
     // Writes the bus trace's lines gathered so far.
     void flushTrace()
     {
@@ -618,7 +641,10 @@ private:
 };
 
 // chip.log(): samples at a fixed period, the first at once, as an iterator;
-// optionally each appended to a CSV file in the window's CSV log format.
+// optionally each appended to a CSV file in the window's CSV log format. While
+// it waits it follows an unplug as the shell's log does (in the thread that
+// opened the chip): None while the adapter is away, the same adapter taken
+// back when it returns, each told as a RuntimeWarning.
 class Log
 {
 public:
@@ -656,6 +682,7 @@ public:
             waitFor(m_due);
         m_charger.ensureOpen();
         const Samples::Reading reading = m_charger.sample();
+        m_charger.warnPlugEvents();
         const auto now = std::chrono::steady_clock::now();
         if (m_samples == 0) {
             m_start = now;
@@ -700,6 +727,7 @@ private:
             if (left <= std::chrono::steady_clock::duration::zero())
                 return;
             py::gil_scoped_release release;
+            m_charger.followPlug();
             std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, Step));
         }
     }
@@ -865,7 +893,9 @@ PYBIND11_MODULE(_mz510x, module)
             },
             py::arg("period"), py::arg("count") = py::none(), py::arg("output") = py::none(),
             "Samples the four charger registers every period seconds, the first at once, count times (or until "
-            "stopped); with output, appends each sample to that CSV file. Ctrl+C ends it between samples.")
+            "stopped); with output, appends each sample to that CSV file. Ctrl+C ends it between samples. An "
+            "unplugged adapter gives None until it is back, and is taken back as the shell's log takes it, each "
+            "told as a RuntimeWarning.")
         .def("_time_transfers", &Charger::timeTransfers)
         .def("__enter__", [](py::object self) { return self; })
         .def("__exit__", [](Charger &c, py::args) { c.close(); })

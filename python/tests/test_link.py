@@ -89,6 +89,24 @@ def test_an_unplugged_adapter_fails_fast_until_opened_again():
             ["charge-option", "charge-current", "charge-voltage", "input-current"])] * 2
 
 
+def test_the_log_follows_the_adapter_back():
+    # Pulled after eight transfers (two samples), back 150 ms later (and then
+    # pulled again after eight more): the log takes the same adapter back, as
+    # the shell's log does, and says so.
+    with mz510x.open("sim,unplug-after=8,replug-after=150") as chip:
+        with pytest.warns(RuntimeWarning) as told:
+            samples = [s["charge-current"] for s in chip.log(period=0.05, count=10)]
+    assert samples[:2] == [0, 0]
+    away = samples.index(None)
+    assert away == 2
+    back = next(i for i in range(away, len(samples)) if samples[i] is not None)
+    assert all(v is None for v in samples[away:back]) and back < len(samples) - 1
+    assert all(v == 0 for v in samples[back:back + 2])
+    messages = [str(w.message) for w in told]
+    assert any("was unplugged" in m for m in messages)
+    assert any(m.startswith("the adapter is back") for m in messages)
+
+
 def test_another_thread_runs_while_the_bus_works(tmp_path):
     # The bus trace goes into a FIFO: opening waits for its reader, and a full
     # FIFO holds the transfer that writes the trace until it is read. Both
