@@ -29,6 +29,18 @@ QString nameFrom(const QByteArray &text)
     }
     return name.startsWith(QLatin1Char(';')) ? QString() : name;
 }
+
+// The name with the case of its ASCII letters swapped. (QString::toUpper maps
+// some letters to two, "ß" to "SS", which no case-insensitive match takes
+// for the same name.)
+QString otherCase(QString name)
+{
+    for (QChar &c : name) {
+        if (c.unicode() < 0x80 && c.isLetter())
+            c = c.isUpper() ? c.toLower() : c.toUpper();
+    }
+    return name;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -54,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     IniFile ini(path);
     FUZZ_CHECK(ini.setValue(section, key, value));
-    FUZZ_CHECK(ini.value(section.toUpper(), key.toLower()) == value);
+    FUZZ_CHECK(ini.value(otherCase(section), otherCase(key)) == value);
     // Up to 59 characters (the reader's buffer), then up to the first ";".
     const QString kept = value.left(59);
     const qsizetype comment = kept.indexOf(QLatin1Char(';'));
