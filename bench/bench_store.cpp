@@ -4,8 +4,8 @@
 // server; and the bytes a sample takes in each store.
 #include "../tests/store/PostgresServer.h"
 
-#include "cli/LogLine.h"
 #include "common/Miscellaneous.h"
+#include "registers/LogLine.h"
 #include "store/RunWriter.h"
 #include "store/Store.h"
 

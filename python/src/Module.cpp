@@ -15,6 +15,7 @@
 #include "chip/Word.h"
 #include "common/Miscellaneous.h"
 #include "i2cdev/SysfsI2cBuses.h"
+#include "registers/LogLine.h"
 #include "registers/RegisterSnapshot.h"
 #include "registers/RegisterTransfer.h"
 #include "samples/CsvFormat.h"
@@ -261,10 +262,9 @@ struct Snapshot
     }
 };
 
-// The registers that the log samples, in the log's order.
-constexpr Chip::RegisterId LoggedRegisters[Samples::ChannelCount] = {
-    Chip::RegisterId::ChargeOption, Chip::RegisterId::ChargeCurrent, Chip::RegisterId::ChargeVoltage,
-    Chip::RegisterId::InputCurrent};
+// The registers that the log samples, in the log's order: the samples' channels.
+constexpr const auto &LoggedRegisters = LogLine::Registers;
+static_assert(std::size(LogLine::Registers) == Samples::ChannelCount);
 
 // One sample of the log: the four charger registers, None where a read failed.
 struct Sample

@@ -58,15 +58,14 @@ void identifyBoard(const Invocation &invocation, ChipLink &link, RunRecord &run)
         run.port = QStringLiteral("sim");
         return;
     }
-    const int bus = link.adapterName().section(QLatin1Char(' '), 0, 0).mid(4).toInt();
-    for (const I2cBus &candidate : SysfsI2cBuses().buses()) {
-        if (candidate.number == bus && candidate.usb) {
-            run.usbVendor = candidate.usb->vendorId;
-            run.usbProduct = candidate.usb->productId;
-            run.usbSerial = candidate.usb->serial;
-            run.port = candidate.usb->portPath;
-            return;
-        }
+    const auto number = SysfsI2cBuses::busNumber(link.adapterName());
+    const auto bus = number ? SysfsI2cBuses().bus(*number) : std::nullopt;
+    if (bus && bus->usb) {
+        run.usbVendor = bus->usb->vendorId;
+        run.usbProduct = bus->usb->productId;
+        run.usbSerial = bus->usb->serial;
+        run.port = bus->usb->portPath;
+        return;
     }
     run.port = link.adapterName().section(QLatin1Char(' '), 0, 0);
 }

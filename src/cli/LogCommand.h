@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/LogLine.h"
+#include "registers/LogLine.h"
 #include "common/Clock.h"
 #include "common/Timeline.h"
 

@@ -3,7 +3,7 @@
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
 #include "cli/Invocation.h"
-#include "cli/LogLine.h"
+#include "registers/LogLine.h"
 #include "store/Store.h"
 
 #include <QFile>

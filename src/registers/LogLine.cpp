@@ -1,4 +1,4 @@
-#include "cli/LogLine.h"
+#include "registers/LogLine.h"
 
 #include "registers/LogFormat.h"
 #include "samples/CsvFormat.h"
